@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the app and the tests need (only those missing).
+set -euo pipefail
+PKGS=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-webengine-dev
+      qt6-websockets-dev libqt6opengl6-dev libxkbcommon-dev libpugixml-dev libcpp-httplib-dev
+      libsqlite3-dev libcurl4-openssl-dev
+      gstreamer1.0-plugins-base gstreamer1.0-plugins-good fontconfig fonts-dejavu-core libgl1-mesa-dri
+      xvfb xauth pulseaudio pulseaudio-utils espeak-ng sox)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "[ deps ] installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
