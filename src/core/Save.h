@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class KeyValueStore;
+
+// The values kept on the device: language, sound volume and the best score of each track.
+// Every write goes straight to the store "bramble_data".
+class Save
+{
+public:
+    static void init();
+    static bool isOpen();
+
+    static QString language();
+    static void setLanguage(const QString &value);
+    static double volume();
+    static void setVolume(double value);
+    static int map1score();
+    static void setMap1score(int value);
+    static int map2score();
+    static void setMap2score(int value);
+    static int map3score();
+    static void setMap3score(int value);
+
+    static KeyValueStore &store();
+    // Tests reopen the store as a restart would.
+    static void closeForTesting();
+};

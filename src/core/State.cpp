@@ -1,0 +1,44 @@
+#include "State.h"
+
+#include "platform/Log.h"
+#include "platform/Ticker.h"
+#include "platform/Tween.h"
+
+State::State(QGraphicsItem *parent) : DisplayObject(parent)
+{
+    Log::line(QStringLiteral("[ State ] Constructed"));
+}
+
+State::~State()
+{
+    Ticker::instance().cancelOwnedBy(this);
+}
+
+void State::onAddedToStage()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    placed();
+}
+
+void State::placed()
+{
+    m_ready = true;
+    onReady();
+}
+
+void State::onRemovedFromStage()
+{
+    if (!m_placed || m_purged)
+        return;
+    m_purged = true;
+    purge();
+}
+
+void State::purge()
+{
+    Ticker::instance().cancelOwnedBy(this);
+    Tween::killTweensOf(this);
+    Log::line(QStringLiteral("[ State ] purge"));
+}

@@ -1,0 +1,168 @@
+#include "StateManager.h"
+
+#include "State.h"
+#include "TransitionManager.h"
+#include "platform/Bitmap.h"
+#include "platform/BrambleError.h"
+#include "platform/Log.h"
+#include "platform/SingletonGuard.h"
+#include "platform/Stage.h"
+
+namespace {
+StateManager *s_instance = nullptr;
+}
+
+StateManager::StateManager()
+{
+    SingletonGuard::check();
+}
+
+StateManager *StateManager::getInstance()
+{
+    if (!s_instance) {
+        SingletonGuard::Scope scope;
+        s_instance = new StateManager;
+    }
+    return s_instance;
+}
+
+bool StateManager::isInitialised()
+{
+    return s_instance != nullptr;
+}
+
+void StateManager::init(Stage *stage, const QList<ScreenClass> &screens)
+{
+    if (s_instance)
+        return;
+    StateManager *manager = getInstance();
+    manager->m_stage = stage;
+    for (const ScreenClass &screen : screens) {
+        const QString name = screen.name();
+        Log::line(QStringLiteral("[ StateManager ] Adding state '%1'").arg(name));
+        if (manager->m_registry.contains(name))
+            throw BrambleError(QStringLiteral("Duplicate state with the name '%1'").arg(name));
+        manager->m_registry.insert(name, screen);
+        manager->m_order.append(name);
+    }
+}
+
+void StateManager::resetForTesting()
+{
+    if (!s_instance)
+        return;
+    if (s_instance->m_current) {
+        State *old = s_instance->m_current;
+        old->removeFromParent();
+        delete old;
+    }
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+State *StateManager::current()
+{
+    return s_instance ? s_instance->m_current.data() : nullptr;
+}
+
+bool StateManager::isRegistered(const QString &name)
+{
+    return s_instance && s_instance->m_registry.contains(name);
+}
+
+QStringList StateManager::registeredNames()
+{
+    return s_instance ? s_instance->m_order : QStringList();
+}
+
+const ScreenClass &StateManager::lookup(const QString &name) const
+{
+    auto it = m_registry.constFind(name);
+    if (it == m_registry.constEnd())
+        throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
+    return *it;
+}
+
+void StateManager::setState(const ScreenClass &screen)
+{
+    stateNamed(screen.name());
+}
+
+void StateManager::stateNamed(const QString &name)
+{
+    Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
+    if (!s_instance)
+        throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
+    s_instance->switchTo(name);
+}
+
+State *StateManager::replaceCurrent(const ScreenClass &screen, int index)
+{
+    if (State *old = m_current) {
+        // Removal runs the old screen's purge; it may still be on the call stack (a switch
+        // from its own callback), so it is deleted later.
+        old->removeFromParent();
+        old->deleteLater();
+    }
+    State *fresh = screen.create();
+    m_current = fresh;
+    if (index < 0)
+        m_stage->addChild(fresh);
+    else
+        m_stage->addChildAt(fresh, index);
+    return fresh;
+}
+
+void StateManager::switchTo(const QString &name)
+{
+    const ScreenClass screen = lookup(name);
+    replaceCurrent(screen, -1);
+}
+
+void StateManager::stateTransition(const ScreenClass &screen, const TransitionFactory &type)
+{
+    const QString name = screen.name();
+    Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
+    if (!s_instance)
+        throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
+    s_instance->switchWithTransition(name, type);
+}
+
+void StateManager::switchWithTransition(const QString &name, const TransitionFactory &type)
+{
+    const ScreenClass screen = lookup(name);
+    Stage *stage = m_stage;
+
+    auto *from = new Bitmap(m_current ? TransitionManager::bitmapDisplayObject(stage, m_current)
+                                      : QImage());
+    from->setName(QStringLiteral("transitionFrom"));
+    stage->addChild(from);
+
+    // The new screen goes just below the still image of the old one.
+    State *fresh = replaceCurrent(screen, stage->numChildren() - 1);
+
+    auto *to = new Bitmap(TransitionManager::bitmapDisplayObject(stage, fresh));
+    to->setName(QStringLiteral("transitionTo"));
+    stage->addChild(to);
+
+    fresh->setOpacity(0);
+    fresh->setMouseChildren(false);
+
+    QPointer<State> target = fresh;
+    TransitionType *transition = TransitionManager::transition(from, to, type);
+    connect(transition, &TransitionType::complete, stage, [stage, target, transition] {
+        if (target) {
+            target->setOpacity(1);
+            target->setMouseChildren(true);
+        }
+        // The two topmost children are the images: first "to", then "from".
+        for (int i = 0; i < 2; ++i) {
+            if (auto *image = dynamic_cast<Bitmap *>(stage->topChild())) {
+                image->dispose();
+                stage->removeChild(image);
+                image->deleteLater();
+            }
+        }
+        transition->deleteLater();
+    }, Qt::SingleShotConnection);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ScreenClass.h"
+#include "TransitionType.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QList>
+
+class Stage;
+class State;
+
+// Keeps the registry of screen classes by name and makes exactly one screen current. A switch
+// purges the current screen, builds a fresh instance of the target and places it on top.
+class StateManager : public QObject
+{
+    Q_OBJECT
+public:
+    StateManager(); // refuses construction outside getInstance()
+
+    static StateManager *getInstance();
+    // First call only: keeps the stage and registers the classes in order.
+    static void init(Stage *stage, const QList<ScreenClass> &screens);
+    static bool isInitialised();
+
+    static void setState(const ScreenClass &screen);
+    template <typename T> static void state() { setState(ScreenClass::of<T>()); }
+    // Switches to the registered screen of that name (for names kept as text, like back_screen).
+    static void stateNamed(const QString &name);
+    static void stateTransition(const ScreenClass &screen, const TransitionFactory &type);
+
+    static State *current();
+    static bool isRegistered(const QString &name);
+    static QStringList registeredNames();
+
+    // Tests start each case from an empty manager.
+    static void resetForTesting();
+
+private:
+    const ScreenClass &lookup(const QString &name) const;
+    void switchTo(const QString &name);
+    void switchWithTransition(const QString &name, const TransitionFactory &type);
+    State *replaceCurrent(const ScreenClass &screen, int index);
+
+    Stage *m_stage = nullptr;
+    QMap<QString, ScreenClass> m_registry;
+    QStringList m_order;
+    QPointer<State> m_current;
+};

@@ -1,0 +1,20 @@
+#include "TransitionType.h"
+
+#include "platform/Bitmap.h"
+
+#include "platform/Bitmap.h"
+
+TransitionType::TransitionType(Bitmap *from, Bitmap *to) : _from(from), _to(to)
+{
+    if (from)
+        from->setSmoothing(true);
+    if (to)
+        to->setSmoothing(true);
+}
+
+TransitionType::~TransitionType() = default;
+
+void TransitionType::stop()
+{
+    emit complete();
+}

@@ -1,0 +1,6 @@
+#include "AnalyticsTracker.h"
+
+std::unique_ptr<AnalyticsTracker> AnalyticsTracker::create(const QString &)
+{
+    return nullptr;
+}

@@ -1,0 +1,231 @@
+#include "DisplayObject.h"
+
+#include "NodePainter.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+
+DisplayObject::DisplayObject(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+    setFlag(ItemHasNoContents, true);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+DisplayObject::~DisplayObject() = default;
+
+QRectF DisplayObject::boundingRect() const
+{
+    return {};
+}
+
+void DisplayObject::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
+
+void DisplayObject::addChild(QGraphicsItem *child)
+{
+    if (!child || child == this)
+        return;
+    if (child->parentItem() == this) {
+        raiseToTop(child);
+        return;
+    }
+    if (auto *node = dynamic_cast<DisplayObject *>(child); node && node->parentItem())
+        node->removeFromParent();
+    child->setParentItem(this);
+}
+
+void DisplayObject::addChildAt(QGraphicsItem *child, int index)
+{
+    addChild(child);
+    setChildIndex(child, index);
+}
+
+void DisplayObject::removeChild(QGraphicsItem *child)
+{
+    if (!child || child->parentItem() != this)
+        return;
+    child->setParentItem(nullptr);
+    if (child->scene())
+        child->scene()->removeItem(child);
+}
+
+void DisplayObject::removeFromParent()
+{
+    if (auto *parent = dynamic_cast<DisplayObject *>(parentItem())) {
+        parent->removeChild(this);
+        return;
+    }
+    setParentItem(nullptr);
+    if (scene())
+        scene()->removeItem(this);
+}
+
+void DisplayObject::raiseToTop(QGraphicsItem *child)
+{
+    setChildIndex(child, numChildren() - 1);
+}
+
+void DisplayObject::setChildIndex(QGraphicsItem *child, int index)
+{
+    QList<QGraphicsItem *> kids = childItems();
+    const int from = kids.indexOf(child);
+    if (from < 0)
+        return;
+    index = std::clamp(index, 0, int(kids.size()) - 1);
+    if (index == from)
+        return;
+    if (index < from) {
+        child->stackBefore(kids[index]);
+        return;
+    }
+    // Moving up: every sibling between the old and the new place goes below the child, in order.
+    for (int i = from + 1; i <= index; ++i)
+        kids[i]->stackBefore(child);
+}
+
+int DisplayObject::childIndex(const QGraphicsItem *child) const
+{
+    return int(childItems().indexOf(const_cast<QGraphicsItem *>(child)));
+}
+
+int DisplayObject::numChildren() const
+{
+    return int(childItems().size());
+}
+
+QGraphicsItem *DisplayObject::childAt(int index) const
+{
+    const QList<QGraphicsItem *> kids = childItems();
+    return index >= 0 && index < kids.size() ? kids[index] : nullptr;
+}
+
+bool DisplayObject::containsChild(const QGraphicsItem *child) const
+{
+    return child && child->parentItem() == this;
+}
+
+QGraphicsObject *DisplayObject::childByName(const QString &name) const
+{
+    for (QGraphicsItem *item : childItems()) {
+        if (QGraphicsObject *object = item->toGraphicsObject(); object && object->objectName() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+QGraphicsObject *DisplayObject::findDescendant(const QString &name) const
+{
+    for (QGraphicsItem *item : childItems()) {
+        QGraphicsObject *object = item->toGraphicsObject();
+        if (!object)
+            continue;
+        if (object->objectName() == name)
+            return object;
+        if (auto *node = qobject_cast<DisplayObject *>(object)) {
+            if (QGraphicsObject *found = node->findDescendant(name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void DisplayObject::setScaleX(qreal sx)
+{
+    m_scaleX = sx;
+    updateTransform();
+}
+
+void DisplayObject::setScaleY(qreal sy)
+{
+    m_scaleY = sy;
+    updateTransform();
+}
+
+void DisplayObject::setScale(qreal s)
+{
+    m_scaleX = m_scaleY = s;
+    updateTransform();
+}
+
+void DisplayObject::updateTransform()
+{
+    setTransform(QTransform::fromScale(m_scaleX, m_scaleY));
+}
+
+namespace {
+
+QRectF treeBounds(const QGraphicsItem *item)
+{
+    QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
+    for (QGraphicsItem *child : item->childItems()) {
+        if (!child->isVisible())
+            continue;
+        const QRectF childRect = treeBounds(child);
+        if (childRect.isNull())
+            continue;
+        const QRectF mapped = child->itemTransform(item).mapRect(childRect);
+        rect = rect.isNull() ? mapped : rect.united(mapped);
+    }
+    return rect;
+}
+
+} // namespace
+
+QRectF DisplayObject::bounds() const
+{
+    return treeBounds(this);
+}
+
+qreal DisplayObject::width() const
+{
+    return bounds().width() * std::abs(m_scaleX);
+}
+
+qreal DisplayObject::height() const
+{
+    return bounds().height() * std::abs(m_scaleY);
+}
+
+void DisplayObject::setWidth(qreal w)
+{
+    const qreal own = bounds().width();
+    if (own > 0)
+        setScaleX(w / own);
+}
+
+void DisplayObject::setHeight(qreal h)
+{
+    const qreal own = bounds().height();
+    if (own > 0)
+        setScaleY(h / own);
+}
+
+QImage DisplayObject::drawToImage(QSize size, const QTransform &transform, QColor background) const
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setTransform(transform);
+    NodePainter::paintTree(&painter, this);
+    return image;
+}
+
+void DisplayObject::deliverPress(QPointF scenePos) { emit pressed(scenePos); }
+void DisplayObject::deliverRelease(QPointF scenePos) { emit released(scenePos); }
+void DisplayObject::deliverClick(QPointF scenePos) { emit clicked(scenePos); }
+void DisplayObject::deliverOver() { emit pointerOver(); }
+void DisplayObject::deliverOut() { emit pointerOut(); }
+
+QVariant DisplayObject::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged) {
+        if (value.value<QGraphicsScene *>()) {
+            onAddedToStage();
+            emit addedToStage();
+        } else {
+            onRemovedFromStage();
+            emit removedFromStage();
+        }
+    }
+    return QGraphicsObject::itemChange(change, value);
+}

@@ -1,0 +1,52 @@
+#include "NodePainter.h"
+
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+void paintItem(QPainter *painter, QGraphicsItem *item, const QTransform &base, qreal opacity)
+{
+    if (!item->isVisible())
+        return;
+    const qreal alpha = opacity * item->opacity();
+    if (alpha <= 0)
+        return;
+    painter->save();
+    painter->setTransform(base);
+    painter->setOpacity(alpha);
+    if (!(item->flags() & QGraphicsItem::ItemHasNoContents)) {
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = item->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        item->paint(painter, &option, nullptr);
+    }
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        painter->setClipPath(item->shape(), Qt::IntersectClip);
+    for (QGraphicsItem *child : item->childItems()) {
+        const QTransform childTransform = child->itemTransform(item) * base;
+        paintItem(painter, child, childTransform, alpha);
+    }
+    painter->restore();
+}
+
+} // namespace
+
+void NodePainter::paintTree(QPainter *painter, const QGraphicsItem *item)
+{
+    // The root is drawn in its own coordinates: its own transform and opacity are left out.
+    auto *root = const_cast<QGraphicsItem *>(item);
+    if (!root->isVisible())
+        return;
+    const QTransform base = painter->transform();
+    painter->save();
+    if (!(root->flags() & QGraphicsItem::ItemHasNoContents)) {
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = root->boundingRect();
+        root->paint(painter, &option, nullptr);
+    }
+    if (root->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        painter->setClipPath(root->shape(), Qt::IntersectClip);
+    for (QGraphicsItem *child : root->childItems())
+        paintItem(painter, child, child->itemTransform(root) * base, 1.0);
+    painter->restore();
+}

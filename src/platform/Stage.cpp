@@ -1,0 +1,171 @@
+#include "Stage.h"
+
+#include "Ticker.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGuiApplication>
+
+Stage::Stage(QObject *parent) : QGraphicsScene(parent), m_root(new DisplayObject)
+{
+    // Display nodes move every frame; a linear scan beats keeping an index up to date.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_root->setName(QStringLiteral("root"));
+    addItem(m_root);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            emit deactivated();
+    });
+}
+
+Stage::~Stage() = default;
+
+void Stage::setSize(QSizeF size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    setSceneRect(QRectF(QPointF(0, 0), size));
+    emit resized();
+}
+
+double Stage::frameRate() const
+{
+    return Ticker::instance().frameRate();
+}
+
+void Stage::setFrameRate(double fps)
+{
+    Ticker::instance().setFrameRate(fps);
+}
+
+DisplayObject *Stage::targetAt(QPointF pos) const
+{
+    for (QGraphicsItem *hit : items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        if (!hit->isVisible())
+            continue;
+        // The innermost enabled node above the hit; a node with mouseChildren off takes the
+        // hit for everything below it.
+        DisplayObject *target = nullptr;
+        for (QGraphicsItem *item = hit; item; item = item->parentItem()) {
+            auto *node = dynamic_cast<DisplayObject *>(item);
+            if (!node)
+                continue;
+            if (!target && node->mouseEnabled() && node->isInteractive() && node != m_root)
+                target = node;
+            if (!node->mouseChildren() && node != hit)
+                target = node->mouseEnabled() ? node : nullptr;
+        }
+        if (target)
+            return target;
+    }
+    return nullptr;
+}
+
+Stage::Chain Stage::chainAt(QPointF pos) const
+{
+    Chain chain;
+    for (QGraphicsItem *item = targetAt(pos); item; item = item->parentItem()) {
+        if (auto *node = dynamic_cast<DisplayObject *>(item))
+            chain.append(node);
+    }
+    return chain;
+}
+
+void Stage::pointerPress(QPointF pos)
+{
+    emit pointerDown(pos);
+    m_pressChain = chainAt(pos);
+    const Chain chain = m_pressChain;
+    for (const auto &node : chain) {
+        if (node)
+            node->deliverPress(pos);
+    }
+}
+
+void Stage::pointerMove(QPointF pos)
+{
+    emit pointerMoved(pos);
+    updateHover(chainAt(pos));
+}
+
+void Stage::pointerRelease(QPointF pos)
+{
+    emit pointerUp(pos);
+    const Chain released = chainAt(pos);
+    const Chain pressedChain = m_pressChain;
+    m_pressChain.clear();
+    for (const auto &node : released) {
+        if (node)
+            node->deliverRelease(pos);
+    }
+    // A click goes to every node that took both the press and the release, innermost first.
+    for (const auto &node : pressedChain) {
+        if (node && released.contains(node))
+            node->deliverClick(pos);
+    }
+}
+
+void Stage::click(QPointF pos)
+{
+    pointerPress(pos);
+    pointerRelease(pos);
+}
+
+void Stage::updateHover(const Chain &chain)
+{
+    const Chain before = m_hoverChain;
+    m_hoverChain = chain;
+    for (const auto &node : before) {
+        if (node && !chain.contains(node))
+            node->deliverOut();
+    }
+    bool hand = false;
+    for (const auto &node : chain) {
+        if (!node)
+            continue;
+        hand = hand || node->buttonMode();
+        if (!before.contains(node))
+            node->deliverOver();
+    }
+    for (QGraphicsView *view : views()) {
+        if (hand)
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->viewport()->unsetCursor();
+    }
+}
+
+int Stage::appKeyCode(int qtKey)
+{
+    if (qtKey == Qt::Key_Escape || qtKey == Qt::Key_Back)
+        return KeyboardEvent::BACK;
+    return qtKey;
+}
+
+bool Stage::keyPress(int qtKey)
+{
+    KeyboardEvent event;
+    event.keyCode = appKeyCode(qtKey);
+    emit keyDown(event);
+    return event.defaultPrevented;
+}
+
+void Stage::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    pointerPress(event->scenePos());
+    // Native items (editable text fields) still get the event for focus and the cursor.
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void Stage::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    pointerMove(event->scenePos());
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void Stage::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    pointerRelease(event->scenePos());
+    QGraphicsScene::mouseReleaseEvent(event);
+}

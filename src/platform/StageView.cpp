@@ -1,0 +1,49 @@
+#include "StageView.h"
+
+#include "DeviceScreen.h"
+#include "Stage.h"
+
+#include <QKeyEvent>
+
+StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setBackgroundBrush(Qt::black);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setWindowTitle(QStringLiteral("Bramble a Fidget"));
+}
+
+void StageView::showOnDevice()
+{
+    const QSize size = DeviceScreen::requestedWindowSize();
+    if (size.isValid()) {
+        resize(size);
+        show();
+    } else {
+        showFullScreen();
+    }
+    m_stage->setSize(viewport()->size());
+}
+
+void StageView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    m_stage->setSize(viewport()->size());
+}
+
+void StageView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_stage->keyPress(event->key())) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGraphicsView>
+
+class Stage;
+
+// The one view that fills the window and shows the stage in device pixels, top-left aligned.
+// It forwards key presses to the stage and keeps the stage's size equal to its own.
+class StageView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit StageView(Stage *stage, QWidget *parent = nullptr);
+
+    Stage *stage() const { return m_stage; }
+    // Full screen, or a window of the size BRAMBLE_SCREEN gives.
+    void showOnDevice();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Stage *m_stage;
+};
