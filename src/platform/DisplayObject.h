@@ -65,6 +65,10 @@ public:
     void setMouseChildren(bool on) { m_mouseChildren = on; }
     bool buttonMode() const { return m_buttonMode; }
     void setButtonMode(bool on) { m_buttonMode = on; } // hand cursor while the pointer is over it
+    // Press and release stop at this node instead of bubbling on to its ancestors (clicks
+    // still bubble).
+    bool stopsPointerPropagation() const { return m_stopsPropagation; }
+    void setStopsPointerPropagation(bool on) { m_stopsPropagation = on; }
     // Plain images and shapes are never targets themselves; their container is.
     virtual bool isInteractive() const { return true; }
 
@@ -103,4 +107,5 @@ private:
     bool m_mouseEnabled = true;
     bool m_mouseChildren = true;
     bool m_buttonMode = false;
+    bool m_stopsPropagation = false;
 };

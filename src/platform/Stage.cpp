@@ -78,8 +78,11 @@ void Stage::pointerPress(QPointF pos)
     m_pressChain = chainAt(pos);
     const Chain chain = m_pressChain;
     for (const auto &node : chain) {
-        if (node)
-            node->deliverPress(pos);
+        if (!node)
+            continue;
+        node->deliverPress(pos);
+        if (node && node->stopsPointerPropagation())
+            break;
     }
 }
 
@@ -96,8 +99,11 @@ void Stage::pointerRelease(QPointF pos)
     const Chain pressedChain = m_pressChain;
     m_pressChain.clear();
     for (const auto &node : released) {
-        if (node)
-            node->deliverRelease(pos);
+        if (!node)
+            continue;
+        node->deliverRelease(pos);
+        if (node && node->stopsPointerPropagation())
+            break;
     }
     // A click goes to every node that took both the press and the release, innermost first.
     for (const auto &node : pressedChain) {
