@@ -96,7 +96,7 @@ void StateManager::stateNamed(const QString &name)
     s_instance->switchTo(name);
 }
 
-State *StateManager::replaceCurrent(const ScreenClass &screen, int index)
+State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
 {
     if (State *old = m_current) {
         // Removal runs the old screen's purge; it may still be on the call stack (a switch
@@ -106,17 +106,17 @@ State *StateManager::replaceCurrent(const ScreenClass &screen, int index)
     }
     State *fresh = screen.create();
     m_current = fresh;
-    if (index < 0)
-        m_stage->addChild(fresh);
+    if (belowTop)
+        m_stage->addChildAt(fresh, m_stage->numChildren() - 1);
     else
-        m_stage->addChildAt(fresh, index);
+        m_stage->addChild(fresh);
     return fresh;
 }
 
 void StateManager::switchTo(const QString &name)
 {
     const ScreenClass screen = lookup(name);
-    replaceCurrent(screen, -1);
+    replaceCurrent(screen, false);
 }
 
 void StateManager::stateTransition(const ScreenClass &screen, const TransitionFactory &type)
@@ -139,7 +139,7 @@ void StateManager::switchWithTransition(const QString &name, const TransitionFac
     stage->addChild(from);
 
     // The new screen goes just below the still image of the old one.
-    State *fresh = replaceCurrent(screen, stage->numChildren() - 1);
+    State *fresh = replaceCurrent(screen, true);
 
     auto *to = new Bitmap(TransitionManager::bitmapDisplayObject(stage, fresh));
     to->setName(QStringLiteral("transitionTo"));

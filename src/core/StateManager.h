@@ -41,7 +41,7 @@ private:
     const ScreenClass &lookup(const QString &name) const;
     void switchTo(const QString &name);
     void switchWithTransition(const QString &name, const TransitionFactory &type);
-    State *replaceCurrent(const ScreenClass &screen, int index);
+    State *replaceCurrent(const ScreenClass &screen, bool belowTop);
 
     Stage *m_stage = nullptr;
     QMap<QString, ScreenClass> m_registry;

@@ -17,6 +17,13 @@ struct TweenVars
     std::function<void()> onComplete; // after the end values are set
     std::function<void()> onUpdate;   // after each step
     bool shortRotation = false;       // "rotation" turns the shorter way round
+
+    // Chainable setters: TweenVars().after(0.5).easing(QEasingCurve::OutBack).then(fn).
+    TweenVars &after(double seconds) { delay = seconds; return *this; }
+    TweenVars &easing(QEasingCurve curve) { ease = std::move(curve); return *this; }
+    TweenVars &then(std::function<void()> fn) { onComplete = std::move(fn); return *this; }
+    TweenVars &each(std::function<void()> fn) { onUpdate = std::move(fn); return *this; }
+    TweenVars &shortest() { shortRotation = true; return *this; }
 };
 
 using TweenProps = std::vector<std::pair<QByteArray, double>>;
