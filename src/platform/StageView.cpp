@@ -33,6 +33,12 @@ void StageView::showOnDevice()
     m_stage->setSize(viewport()->size());
 }
 
+void StageView::setupViewport(QWidget *viewport)
+{
+    QGraphicsView::setupViewport(viewport);
+    viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
+}
+
 void StageView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);

@@ -17,6 +17,7 @@ public:
     void showOnDevice();
 
 protected:
+    void setupViewport(QWidget *viewport) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -1,0 +1,49 @@
+#include "SnapshotWriter.h"
+
+#include "Log.h"
+#include "Ticker.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+namespace {
+SnapshotWriter *s_writer = nullptr;
+}
+
+SnapshotWriter::SnapshotWriter(QWidget *window, QString dir) : QObject(window), m_window(window), m_dir(std::move(dir))
+{
+    QDir().mkpath(m_dir);
+}
+
+void SnapshotWriter::startIfRequested(QWidget *window)
+{
+    const QString dir = qEnvironmentVariable("BRAMBLE_SNAPSHOT_DIR");
+    if (dir.isEmpty() || s_writer)
+        return;
+    s_writer = new SnapshotWriter(window, dir);
+    Log::line(QStringLiteral("[ SnapshotWriter ] saving snapshots in %1").arg(dir));
+    connect(&Ticker::instance(), &Ticker::frame, s_writer, [] {
+        const qint64 now = Ticker::instance().now();
+        if (now - s_writer->m_lastTick >= 1000) {
+            s_writer->m_lastTick = now;
+            s_writer->save(QStringLiteral("tick"));
+        }
+    });
+}
+
+void SnapshotWriter::snapshotNow(const QString &label)
+{
+    if (s_writer)
+        s_writer->save(label);
+}
+
+void SnapshotWriter::save(const QString &label)
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    const QPixmap shot = m_window->grab();
+    const QString name = QStringLiteral("%1-%2.png").arg(++m_count, 4, 10, QLatin1Char('0')).arg(label);
+    shot.save(QDir(m_dir).filePath(name));
+    shot.save(QDir(m_dir).filePath(QStringLiteral("latest.png")));
+}

@@ -1,0 +1,43 @@
+#include "Stage3DManager.h"
+
+#include "GpuViewport.h"
+#include "Stage.h"
+#include "Stage3DProxy.h"
+#include "Ticker.h"
+
+#include <QGraphicsView>
+#include <QMap>
+
+Stage3DManager::Stage3DManager(Stage *stage) : QObject(stage), m_stage(stage) {}
+
+Stage3DManager *Stage3DManager::getStage3DManager(Stage *stage)
+{
+    static QMap<Stage *, Stage3DManager *> managers;
+    Stage3DManager *&manager = managers[stage];
+    if (!manager) {
+        manager = new Stage3DManager(stage);
+        connect(stage, &QObject::destroyed, [stage] { managers.remove(stage); });
+    }
+    return manager;
+}
+
+Stage3DProxy *Stage3DManager::getFreeStage3DProxy()
+{
+    if (m_proxy)
+        return m_proxy;
+    m_proxy = new Stage3DProxy(this);
+    Stage3DProxy *proxy = m_proxy;
+    QGraphicsView *view = m_stage->views().isEmpty() ? nullptr : m_stage->views().first();
+    // Decided on the next frame so that listeners added after the request still hear it.
+    Ticker::instance().callLater(0, proxy, [proxy, view] {
+        if (!view || !GpuViewport::canCreateContext()) {
+            proxy->fail();
+            return;
+        }
+        auto *viewport = new GpuViewport;
+        view->setViewport(viewport);
+        proxy->attach(viewport);
+        viewport->update();
+    });
+    return m_proxy;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+class Stage;
+class Stage3DProxy;
+
+// Hands out the GPU context slot of a stage: it puts an OpenGL viewport under the stage's view
+// and reports the context once the view has made it, or reports failure on a device without
+// OpenGL. Either outcome comes on a later frame, never inside the request.
+class Stage3DManager : public QObject
+{
+    Q_OBJECT
+public:
+    static Stage3DManager *getStage3DManager(Stage *stage);
+    Stage3DProxy *getFreeStage3DProxy();
+
+private:
+    explicit Stage3DManager(Stage *stage);
+    Stage *m_stage;
+    Stage3DProxy *m_proxy = nullptr;
+};
