@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
+#include <QTextOption>
 
 StartupErrorScreen::StartupErrorScreen(const QString &file, double width, double height, QGraphicsItem *parent)
     : DisplayObject(parent), m_file(file)
