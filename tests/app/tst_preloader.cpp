@@ -1,0 +1,97 @@
+#include "app/Preloader.h"
+#include "common/StageFixture.h"
+#include "core/MobileState.h"
+#include "platform/Bitmap.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+class ProbeState : public MobileState
+{
+    Q_OBJECT
+public:
+    int ready = 0;
+    QList<int> keys;
+    void onReady() override { ++ready; }
+    void handleKeyDown(KeyboardEvent &event) override { keys << event.keyCode; }
+};
+
+} // namespace
+
+class TestPreloader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void imageByLongerSide_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("512 wide") << QSize(512, 320) << "defaultSD";
+        QTest::newRow("513 wide") << QSize(513, 320) << "defaultHD";
+        QTest::newRow("512 tall") << QSize(320, 512) << "defaultSD";
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << "defaultHD";
+    }
+
+    void imageByLongerSide()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, image);
+        QCOMPARE(Preloader::imageNameFor(screen), image);
+    }
+
+    void coversAndCentresThenFrees()
+    {
+        QTemporaryDir appDir;
+        QDir(appDir.path()).mkpath("assets/launch");
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(appDir.filePath("assets/launch/defaultHD.png")));
+        qputenv("BRAMBLE_APP_DIR", appDir.path().toUtf8());
+        qputenv("BRAMBLE_SCREEN", "600x1000"); // reported as portrait
+
+        StageFixture fx({1000, 600});
+        auto *preloader = new Preloader;
+        fx.stage().addChild(preloader);
+        Bitmap *image = nullptr;
+        for (int i = 0; i < preloader->numChildren(); ++i) {
+            if (auto *bitmap = dynamic_cast<Bitmap *>(preloader->childAt(i)))
+                image = bitmap;
+        }
+        QVERIFY(image);
+        // 1000 x 600 covered by 200 x 100: scale 6 gives 1200 x 600, cut 100 on each side.
+        QCOMPARE(image->scaleX(), 6.0);
+        QCOMPARE(image->pos(), QPointF(-100, 0));
+        QCOMPARE(preloader->bounds(), QRectF(-100, 0, 1200, 600));
+
+        QPointer<Bitmap> watched = image;
+        fx.stage().removeChild(preloader);
+        fx.advance(0);
+        QVERIFY(!watched || watched->image().isNull());
+        QCOMPARE(preloader->numChildren(), 0);
+        delete preloader;
+        qunsetenv("BRAMBLE_APP_DIR");
+        qunsetenv("BRAMBLE_SCREEN");
+    }
+
+    void mobileStateIsReadyOnTheNextFrame()
+    {
+        StageFixture fx;
+        auto *state = new ProbeState;
+        fx.stage().addChild(state);
+        QCOMPARE(state->ready, 0);
+        fx.advance(100);
+        QCOMPARE(state->ready, 1);
+        fx.advance(1000);
+        QCOMPARE(state->ready, 1);
+        fx.stage().keyPress(Qt::Key_Escape);
+        fx.stage().keyPress(Qt::Key_A);
+        QCOMPARE(state->keys, QList<int>({KeyboardEvent::BACK, int(Qt::Key_A)}));
+        fx.stage().removeChild(state);
+        delete state;
+    }
+};
+
+QTEST_MAIN(TestPreloader)
+#include "tst_preloader.moc"
