@@ -1,0 +1,34 @@
+#include "DeviceCapabilities.h"
+
+#include <QFileInfo>
+#include <QMediaDevices>
+
+namespace {
+
+bool fakeDevice(const char *variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+bool DeviceCapabilities::hasCamera()
+{
+    return fakeDevice("BRAMBLE_CAMERA") || !QMediaDevices::videoInputs().isEmpty();
+}
+
+bool DeviceCapabilities::hasMicrophone()
+{
+    return fakeDevice("BRAMBLE_MIC") || !QMediaDevices::audioInputs().isEmpty();
+}
+
+bool DeviceCapabilities::hasWebView()
+{
+    return qEnvironmentVariable("BRAMBLE_NO_WEBVIEW") != QLatin1String("1");
+}
+
+bool DeviceCapabilities::hasRatingPrompt()
+{
+    return false; // app-store rating prompts exist only on phone and tablet builds
+}
