@@ -1,6 +1,8 @@
 #include "DeviceCapabilities.h"
 
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QCameraDevice>
 #include <QMediaDevices>
 
 namespace {
