@@ -38,13 +38,15 @@ qint64 SoundEffectPlayer::lengthMs(const QUrl &source)
 int SoundEffectPlayer::play(const QUrl &source, double volume)
 {
     const int id = m_nextId++;
+    volume = std::clamp(volume, 0.0, 1.0);
     auto *effect = new QSoundEffect(this);
     effect->setSource(source);
     effect->setLoopCount(1);
-    effect->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    effect->setVolume(float(volume));
 
     Entry &entry = m_sounds[id];
     entry.source = source;
+    entry.volume = volume;
     entry.effect = effect;
     entry.expiry = Ticker::instance().callLater(lengthMs(source) + END_MARGIN_MS, effect, [this, id] { finish(id); });
 
@@ -67,7 +69,7 @@ int SoundEffectPlayer::play(const QUrl &source, double volume)
 
     // Plays as soon as the sample is loaded (at once when it is cached).
     effect->play();
-    emit started(id, source, effect->volume());
+    emit started(id, source, volume);
     return id;
 }
 
@@ -90,7 +92,7 @@ QList<SoundEffectPlayer::Sound> SoundEffectPlayer::playing() const
 {
     QList<Sound> list;
     for (auto it = m_sounds.cbegin(); it != m_sounds.cend(); ++it)
-        list.append({it.key(), it->source, it->effect->volume()});
+        list.append({it.key(), it->source, it->volume});
     std::sort(list.begin(), list.end(), [](const Sound &a, const Sound &b) { return a.id < b.id; });
     return list;
 }

@@ -21,7 +21,7 @@ public:
     {
         int id = 0;
         QUrl source;
-        double volume = 0; // as the effect holds it
+        double volume = 0; // as it was started: a sound keeps its volume to the end
     };
 
     explicit SoundEffectPlayer(QObject *parent = nullptr);
@@ -44,6 +44,7 @@ private:
     struct Entry
     {
         QUrl source;
+        double volume = 0;
         QSoundEffect *effect = nullptr;
         int expiry = 0; // Ticker call that ends the sound after its length
         bool reportedPlaying = false;
