@@ -75,7 +75,8 @@ int SoundEffectPlayer::play(const QUrl &source, double volume)
 
 void SoundEffectPlayer::stopAll()
 {
-    const QList<int> ids = m_sounds.keys();
+    QList<int> ids = m_sounds.keys();
+    std::sort(ids.begin(), ids.end()); // in the order they started
     for (int id : ids) {
         auto it = m_sounds.find(id);
         if (it == m_sounds.end())
