@@ -76,6 +76,11 @@ void SoundEmbed::play_sound(const QString &the_sound, bool stop_sounds)
     shared.play(QUrl(QStringLiteral("qrc") + path), Save::volume());
 }
 
+void SoundEmbed::stop_sounds()
+{
+    player().stopAll();
+}
+
 QString SoundEmbed::woofFor(double r)
 {
     int n = 0;

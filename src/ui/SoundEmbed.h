@@ -13,6 +13,9 @@ public:
     // Stops every playing sound first when stop_sounds is true, then plays the_sound once at
     // the volume saved at this moment. An unknown identifier raises BrambleError.
     static void play_sound(const QString &the_sound, bool stop_sounds = true);
+    // Stops every sound that is playing. Screens that start long sounds (the race music)
+    // call it when they are left, or the sound plays on over the next screen.
+    static void stop_sounds();
     // Plays one of the six barks at random (stopping the others); returns its identifier.
     static QString random_woof();
     // The bark for a draw r in [0, 1): woof1 to woof5 take 0.17 each, woof6 the last 0.15.

@@ -125,6 +125,15 @@ private slots:
         }
     }
 
+    // Leaving the race early must not leave its 35 s music bed and hint playing on.
+    void stopSoundsSilencesEverything()
+    {
+        SoundEmbed::play_sound("bed_zoomalong");
+        SoundEmbed::play_sound("touch_paw_to_run_faster", false);
+        SoundEmbed::stop_sounds();
+        QVERIFY(playingIds().isEmpty());
+    }
+
     void volumeIsReadAtEachPlay()
     {
         SoundEmbed::play_sound("bed_zoomalong");
