@@ -76,6 +76,9 @@ void Stage::pointerPress(QPointF pos)
 {
     emit pointerDown(pos);
     m_pressChain = chainAt(pos);
+    // A touch arrives without moving there first: the pointer is now over what it presses,
+    // so sliding off later reports out.
+    updateHover(m_pressChain);
     const Chain chain = m_pressChain;
     for (const auto &node : chain) {
         if (!node)
