@@ -101,7 +101,8 @@ void HttpClient::finished(int id)
     QNetworkReply *reply = pending.reply;
     HttpReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    if (reply->isOpen())  // an aborted (timed-out) reply is closed
+        result.body = reply->readAll();
     result.ok = reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300;
     if (!result.ok)
         result.error = reply->error() != QNetworkReply::NoError

@@ -10,7 +10,10 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
         const auto mark = req.target.find('?');
         if (mark != std::string::npos)
             query = req.target.substr(mark + 1);
-        const Reply reply = handle({req.method, req.path, query, req.body, req.get_header_value("Content-Type")});
+        Request request{req.method, req.path, query, req.body, req.get_header_value("Content-Type"), {}};
+        for (const auto &[name, file] : req.files)
+            request.parts[name] = {file.filename, file.content_type, file.content};
+        const Reply reply = handle(request);
         res.status = reply.status;
         res.set_content(reply.body.toStdString(), reply.contentType);
     };

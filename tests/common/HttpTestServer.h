@@ -28,6 +28,14 @@ public:
         std::string query;  // the raw text after "?", empty when none
         std::string body;
         std::string contentType;
+        // Multipart form parts by field name: file name, media type and content.
+        struct Part
+        {
+            std::string fileName;
+            std::string contentType;
+            std::string content;
+        };
+        std::map<std::string, Part> parts;
     };
     struct Reply
     {
