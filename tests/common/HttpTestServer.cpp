@@ -15,6 +15,9 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
             request.parts[name] = {file.filename, file.content_type, file.content};
         const Reply reply = handle(request);
         res.status = reply.status;
+        // Clients close the connection after each reply, so stop() never waits out an idle
+        // keep-alive connection (5 s in this cpp-httplib).
+        res.set_header("Connection", "close");
         res.set_content(reply.body.toStdString(), reply.contentType);
     };
     m_server->Get(".*", route);
