@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/State.h"
+#include "platform/Signal.h"
+#include "platform/XmlLoader.h"
+
+#include <QString>
+#include <vector>
+
+class HttpClient;
+class XMLUpdate;
+
+// The content update run at every start, before the settings load: fetches the server's
+// versions list, compares it by position with the stored list, fetches each document whose
+// number rose (one at a time, 0.1 s apart) into the cache, then stores the list. Never shown.
+// `signal` fires once when it is over, whatever the outcome; any failure only ends it early.
+class UpdateScreen : public State
+{
+    Q_OBJECT
+public:
+    static constexpr int PAUSE_MS = 100;
+
+    explicit UpdateScreen(HttpClient *http = nullptr, QGraphicsItem *parent = nullptr);
+    ~UpdateScreen() override;
+
+    // Starts the update; a second call does nothing.
+    void init();
+    bool isDone() const { return m_done; }
+
+    // The names fetched (or tried), in order.
+    QStringList updateList() const;
+    int handledCount() const { return m_handled; }
+
+    Signal<> signal;
+
+private:
+    struct Entry
+    {
+        int position;  // index in the fetched list
+        QString name;
+        bool fetched = false;
+    };
+
+    void versionsArrived(bool ok, const QByteArray &body, const QString &error);
+    void compare();
+    void fetchNext();
+    void documentReady();
+    void storeList();
+    void finish();
+
+    static qint64 timestampOf(const pugi::xml_node &version);
+
+    HttpClient *m_http;
+    XMLUpdate *m_xmlUpdate;
+    XmlDocument m_fetched;
+    XmlDocument m_stored;
+    std::vector<Entry> m_updates;
+    int m_handled = 0;
+    bool m_started = false;
+    bool m_done = false;
+};

@@ -1,0 +1,109 @@
+#include "XMLUpdate.h"
+
+#include "platform/BrambleError.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/Storage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <cmath>
+
+XMLUpdate::XMLUpdate(HttpClient *http, QObject *parent)
+    : QObject(parent), m_http(http ? http : &HttpClient::shared())
+{
+}
+
+QString XMLUpdate::lastTwoSegments(const QString &path)
+{
+    QString plain = path;
+    if (XmlLoader::isUrl(path))
+        plain = QUrl(path).path();
+    const QStringList segments = plain.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    return segments.mid(qMax(0, segments.size() - 2)).join(QLatin1Char('/'));
+}
+
+bool XMLUpdate::isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return plain.match(name).hasMatch();
+}
+
+void XMLUpdate::replaceXML(const QString &url)
+{
+    m_url = url;
+    m_relativePath = lastTwoSegments(url);
+    m_latest.reset();
+    if (m_loader) {
+        m_loader->disconnect(this);
+        m_loader->deleteLater();
+        m_loader = nullptr;
+    }
+
+    const QString folder = m_relativePath.section(QLatin1Char('/'), 0, 0);
+    const QString file = m_relativePath.section(QLatin1Char('/'), 1);
+    if (folder != QLatin1String("xml") || !file.endsWith(QLatin1String(".xml"))
+        || !isPlainName(file.chopped(4))) {
+        Log::line(QStringLiteral("[ XMLUpdate ] Refusing to store '%1'").arg(m_relativePath));
+        QMetaObject::invokeMethod(this, [this] { done(nullptr); }, Qt::QueuedConnection);
+        return;
+    }
+
+    const int query = int(std::lround(QRandomGenerator::global()->generateDouble() * 100000));
+    m_url = url + QLatin1Char('?') + QString::number(query);
+    m_loader = new XmlLoader(m_url, this);
+    m_loader->setHttpClient(m_http);
+    connect(m_loader, &XmlLoader::complete, this, [this] { done(m_loader->document()); });
+    connect(m_loader, &XmlLoader::failed, this, [this](const QString &reason) {
+        Log::line(QStringLiteral("[ XMLUpdate ] Could not fetch '%1': %2").arg(m_relativePath, reason));
+        done(nullptr);
+    });
+    m_loader->load();
+}
+
+void XMLUpdate::done(XmlDocument document)
+{
+    if (document && !writeCached(m_relativePath, *document)) {
+        Log::line(QStringLiteral("[ XMLUpdate ] Could not write '%1'").arg(m_relativePath));
+        document.reset();
+    }
+    m_latest = document;
+    if (document)
+        Log::line(QStringLiteral("[ XMLUpdate ] Stored '%1'").arg(m_relativePath));
+    emit xml_ready();
+}
+
+bool XMLUpdate::writeCached(const QString &relativePath, const pugi::xml_document &document)
+{
+    const QString path = Storage::privateFile(relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A write cut short (the app killed, the disk full) leaves the earlier copy in place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(XmlLoader::serialise(document));
+    return file.commit();
+}
+
+XmlDocument XMLUpdate::quickLoadXML(const QString &path)
+{
+    const QString relative = lastTwoSegments(path);
+    const QString cached = Storage::privateFile(relative);
+    if (QFileInfo::exists(cached)) {
+        QString error;
+        if (XmlDocument document = XmlLoader::parseFile(cached, &error))
+            return document;
+        // A damaged cached copy must not stop start-up: the shipped copy stands in.
+        Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' is unreadable (%2); using the shipped copy")
+                      .arg(relative, error));
+    }
+    const QString shipped = Storage::appFile(relative);
+    QString error;
+    if (XmlDocument document = XmlLoader::parseFile(shipped, &error))
+        return document;
+    throw BrambleError(QStringLiteral("The document '%1' does not exist").arg(relative));
+}

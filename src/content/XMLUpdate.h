@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/XmlLoader.h"
+
+#include <QObject>
+#include <QString>
+
+class HttpClient;
+
+// One fetch-and-store of a document into the cache (the private storage folder's "xml/"), and
+// the synchronous read that prefers a cached copy to the shipped one.
+class XMLUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString XML_READY = QStringLiteral("xml_ready");
+
+    explicit XMLUpdate(HttpClient *http = nullptr, QObject *parent = nullptr);
+
+    // Fetches url (with a random cache-defeating query) and, when it parses, writes it to the
+    // cache under "xml/" + its file name; xml_ready() follows on a later turn either way.
+    // Only a plain document name ("xml/<letters, digits, _ or ->.xml") is ever written.
+    void replaceXML(const QString &url);
+    // The document of the last operation; empty after a failure.
+    XmlDocument latest_xml() const { return m_latest; }
+    const QString &relativePath() const { return m_relativePath; }
+    const QString &fetchedUrl() const { return m_url; }
+
+    // The document at the last two segments of path ("xml/lang_cy.xml", or a server URL of the
+    // same document): the cached copy when it parses, else the shipped one. Raises BrambleError
+    // when neither exists (or parses).
+    static XmlDocument quickLoadXML(const QString &path);
+    // The last two segments of a path or URL, joined by "/" (the query is ignored).
+    static QString lastTwoSegments(const QString &path);
+    // Letters, digits, "_" and "-" only: a name that cannot leave the cache's xml/ folder.
+    static bool isPlainName(const QString &name);
+    // Writes a document into the private storage folder atomically; false when the write failed.
+    static bool writeCached(const QString &relativePath, const pugi::xml_document &document);
+
+signals:
+    void xml_ready();
+
+private:
+    void done(XmlDocument document);
+
+    HttpClient *m_http;
+    XmlLoader *m_loader = nullptr;
+    QString m_relativePath;
+    QString m_url;
+    XmlDocument m_latest;
+};

@@ -1,0 +1,138 @@
+#include "HttpClient.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+}
+
+HttpClient::~HttpClient()
+{
+    for (auto &[id, pending] : m_pending) {
+        QObject::disconnect(pending.contextWatch);
+        pending.reply->disconnect(this);
+        pending.reply->abort();
+        pending.reply->deleteLater();
+    }
+}
+
+HttpClient &HttpClient::shared()
+{
+    // Parented to the application so it is gone before Qt's networking shuts down.
+    static QPointer<HttpClient> client;
+    if (!client)
+        client = new HttpClient(QCoreApplication::instance());
+    return *client;
+}
+
+QNetworkRequest HttpClient::makeRequest(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    return request;
+}
+
+int HttpClient::get(const QUrl &url, QObject *context, Callback done)
+{
+    return track(m_manager->get(makeRequest(url)), context, std::move(done));
+}
+
+int HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done)
+{
+    QNetworkRequest request = makeRequest(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    return track(m_manager->post(request, encodeForm(fields)), context, std::move(done));
+}
+
+int HttpClient::upload(const QUrl &url, const HttpUploadFile &file, const Fields &fields,
+                       QObject *context, Callback done)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setBody(value.toUtf8());
+        multi->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(file.fieldName, file.fileName));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader,
+                       file.contentType.isEmpty() ? QStringLiteral("application/octet-stream")
+                                                  : file.contentType);
+    filePart.setBody(file.data);
+    multi->append(filePart);
+
+    QNetworkReply *reply = m_manager->post(makeRequest(url), multi);
+    multi->setParent(reply);
+    return track(reply, context, std::move(done));
+}
+
+int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done)
+{
+    const int id = m_nextId++;
+    Pending pending{reply, std::move(done), {}};
+    if (context)
+        pending.contextWatch = connect(context, &QObject::destroyed, this, [this, id] { cancel(id); });
+    m_pending.emplace(id, std::move(pending));
+    // finished() is always emitted from the event loop, so callers never see a completion
+    // inside the call that started the request.
+    connect(reply, &QNetworkReply::finished, this, [this, id] { finished(id); });
+    return id;
+}
+
+void HttpClient::finished(int id)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    Pending pending = std::move(it->second);
+    m_pending.erase(it);
+    QObject::disconnect(pending.contextWatch);
+
+    QNetworkReply *reply = pending.reply;
+    HttpReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen())  // an aborted (timed-out) reply is closed
+        result.body = reply->readAll();
+    result.ok = reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300;
+    if (!result.ok)
+        result.error = reply->error() != QNetworkReply::NoError
+                           ? reply->errorString()
+                           : QStringLiteral("HTTP status %1").arg(result.status);
+    reply->deleteLater();
+    if (pending.done)
+        pending.done(result);
+}
+
+void HttpClient::cancel(int id)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    Pending pending = std::move(it->second);
+    m_pending.erase(it);
+    QObject::disconnect(pending.contextWatch);
+    pending.reply->disconnect(this);
+    pending.reply->abort();
+    pending.reply->deleteLater();
+}
+
+QByteArray HttpClient::encodeForm(const Fields &fields)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}

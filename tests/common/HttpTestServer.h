@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+// A real HTTP server on 127.0.0.1 (a free port), on a thread of its own, for tests of online
+// behaviour. Paths answer with fixed replies or handlers; requests are counted per path. In
+// silent mode every request is accepted and never answered (until the server stops).
+class HttpTestServer
+{
+public:
+    struct Request
+    {
+        std::string method;
+        std::string path;
+        std::string query;  // the raw text after "?", empty when none
+        std::string body;
+        std::string contentType;
+        // Multipart form parts by field name: file name, media type and content.
+        struct Part
+        {
+            std::string fileName;
+            std::string contentType;
+            std::string content;
+        };
+        std::map<std::string, Part> parts;
+    };
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        std::string contentType = "text/xml";
+    };
+    using Handler = std::function<Reply(const Request &)>;
+
+    HttpTestServer();
+    ~HttpTestServer();
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>/" + path
+    QString url(const QString &path = {}) const;
+    void stop();
+
+    // Replies to GET and POST of path (without query).
+    void setReply(const std::string &path, const QByteArray &body, int status = 200,
+                  const std::string &contentType = "text/xml");
+    void setHandler(const std::string &path, Handler handler);
+    void removePath(const std::string &path);
+    void setSilent(bool silent);
+
+    int requestCount(const std::string &path) const;
+    int totalRequests() const;
+    std::vector<Request> requests() const;
+    void clearCounts();
+
+private:
+    Reply handle(const Request &request);
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<std::string, Handler> m_handlers;
+    std::vector<Request> m_requests;
+    bool m_silent = false;
+    bool m_stopping = false;
+};

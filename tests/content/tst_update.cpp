@@ -1,0 +1,378 @@
+#include "common/HttpTestServer.h"
+#include "common/Spin.h"
+#include "content/Lang.h"
+#include "content/UpdateScreen.h"
+#include "content/XMLUpdate.h"
+#include "platform/BrambleError.h"
+#include "platform/HttpClient.h"
+#include "platform/Storage.h"
+#include "platform/Ticker.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// The content update at start-up against a real HTTP server on 127.0.0.1, with a private
+// storage folder of its own for every case.
+class TestUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void update_data();
+    void update();
+    void versionsFailure_data();
+    void versionsFailure();
+    void raisedDocumentIsFetchedOnceAndUsed();
+    void failedDocumentIsFetchedAgainAtTheNextStart();
+    void documentsAreFetchedOneAtATimeWithAPause();
+    void cacheDefeatingQueries();
+    void cachedDocumentIsTheParsedText();
+    void damagedStoredListFallsBackToTheShippedOne();
+    void quickLoadXML();
+
+private:
+    static QByteArray versionsXml(const QStringList &entries)
+    {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- published -->\n<versions>\n";
+        for (const QString &entry : entries) {
+            const QStringList parts = entry.split('=');
+            xml += "  <version xml=\"" + parts[0].toHtmlEscaped().toUtf8() + "\" timestamp=\""
+                   + parts.value(1).toUtf8() + "\"/>\n";
+        }
+        return xml + "</versions>\n";
+    }
+    static QByteArray documentXml(const QString &name, const QString &marker)
+    {
+        return ("<xml><language id=\"" + name.right(2) + "\"><voice_btn>" + marker + "</voice_btn></language></xml>").toUtf8();
+    }
+    void serve(const QStringList &serverList, const QStringList &failing = {})
+    {
+        m_server->setReply("/app/xml/versions.xml", versionsXml(serverList));
+        for (const QString &entry : serverList) {
+            const QString name = entry.section('=', 0, 0);
+            m_server->setReply(("/app/xml/" + name + ".xml").toStdString(), documentXml(name, "from the server " + name),
+                               failing.contains(name) ? 500 : 200);
+        }
+    }
+    // Runs one update to its end; false when its signal did not fire exactly once.
+    bool runUpdate(HttpClient *http = nullptr)
+    {
+        UpdateScreen screen(http);
+        int fired = 0;
+        screen.signal.add([&fired] { ++fired; });
+        screen.init();
+        screen.init();
+        if (fired)
+            return false;  // never inside init()
+        spinUntil([&] { return fired > 0; }, 20000);
+        spinUntil([] { return false; }, 50);  // nothing more may follow
+        return fired == 1 && screen.isDone();
+    }
+    QStringList fetchedDocuments() const
+    {
+        QStringList names;
+        for (const HttpTestServer::Request &request : m_server->requests()) {
+            const QString path = QString::fromStdString(request.path);
+            if (path != "/app/xml/versions.xml")
+                names << path.section('/', -1).chopped(4);
+        }
+        return names;
+    }
+    static QStringList readList(const QString &path)
+    {
+        QStringList list;
+        if (const XmlDocument document = XmlLoader::parseFile(path)) {
+            for (const pugi::xml_node version : document->document_element().children("version"))
+                list << QString(version.attribute("xml").value()) + "=" + version.attribute("timestamp").value();
+        }
+        return list;
+    }
+    static QByteArray readStored(const QString &relative)
+    {
+        QFile file(Storage::privateFile(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList storedList() { return readList(Storage::privateFile("xml/versions.xml")); }
+    static QStringList shippedList() { return readList(Storage::appFile("xml/versions.xml")); }
+    // Every file under the storage folder, relative to it.
+    QStringList storedFiles() const
+    {
+        QStringList files;
+        QDirIterator it(m_storage->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(m_storage->path()).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+    static QStringList raised(QStringList list, const QStringList &changes)
+    {
+        for (const QString &change : changes) {
+            const QString name = change.section('=', 0, 0);
+            const auto it = std::find_if(list.begin(), list.end(), [&](const QString &e) { return e.startsWith(name + "="); });
+            if (it == list.end())
+                list << change;
+            else
+                *it = change;
+        }
+        return list;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_storage;
+    std::unique_ptr<HttpTestServer> m_server;
+};
+
+void TestUpdate::init()
+{
+    m_storage = std::make_unique<QTemporaryDir>();
+    qputenv("BRAMBLE_STORAGE", m_storage->path().toUtf8());
+    m_server = std::make_unique<HttpTestServer>();
+    qputenv("BRAMBLE_CONTENT_SERVER", m_server->url("app/").toUtf8());
+    Ticker::instance().setManual();
+    Ticker::instance().reset();
+    Lang::resetForTesting();
+}
+
+void TestUpdate::cleanup()
+{
+    m_server.reset();
+    Lang::resetForTesting();
+}
+
+void TestUpdate::update_data()
+{
+    QTest::addColumn<QStringList>("serverList");
+    QTest::addColumn<QStringList>("failing");
+    QTest::addColumn<QStringList>("fetched");    // documents requested, in order
+    QTest::addColumn<QStringList>("cached");     // documents in the cache afterwards
+    QTest::addColumn<QStringList>("stored");     // the stored list afterwards; empty: not written
+
+    const QStringList shipped{"lang_en=4", "lang_cy=4", "en-vod=3", "cy-vod=3", "settings=1", "games=1", "wufoo=1"};
+    QTest::newRow("nothing new") << shipped << QStringList() << QStringList() << QStringList() << QStringList();
+    QTest::newRow("older numbers") << raised(shipped, {"lang_en=3", "games=0"}) << QStringList() << QStringList()
+                                   << QStringList() << QStringList();
+    QTest::newRow("lang_cy raised") << raised(shipped, {"lang_cy=5"}) << QStringList() << QStringList({"lang_cy"})
+                                    << QStringList({"lang_cy"}) << raised(shipped, {"lang_cy=5"});
+    QTest::newRow("extra entry at the end") << raised(shipped, {"extra=1"}) << QStringList() << QStringList({"extra"})
+                                            << QStringList({"extra"}) << raised(shipped, {"extra=1"});
+    // Paired by position: settings (2) meets lang_en (4) and is not fetched; lang_en (5) meets
+    // en-vod (3) and cy-vod (3) meets settings (1), so both are.
+    const QStringList reordered{"settings=2", "lang_cy=4", "lang_en=5", "en-vod=3", "cy-vod=3", "games=1", "wufoo=1"};
+    QTest::newRow("reordered") << reordered << QStringList() << QStringList({"lang_en", "cy-vod"})
+                               << QStringList({"cy-vod", "lang_en"}) << reordered;
+    // A failed document keeps its old number in the stored list; the others take the new ones.
+    QTest::newRow("one failing document") << raised(shipped, {"lang_en=5", "lang_cy=5", "wufoo=2"}) << QStringList({"lang_cy"})
+                                          << QStringList({"lang_en", "lang_cy", "wufoo"}) << QStringList({"lang_en", "wufoo"})
+                                          << raised(shipped, {"lang_en=5", "wufoo=2"});
+    QTest::newRow("every document failing") << raised(shipped, {"lang_en=5", "extra=2"}) << QStringList({"lang_en", "extra"})
+                                            << QStringList({"lang_en", "extra"}) << QStringList()
+                                            << raised(shipped, {"extra=0"});
+    // Numbers that are not whole numbers count as 0.
+    QTest::newRow("bad numbers") << raised(shipped, {"lang_en=5x", "lang_cy=", "en-vod=4"}) << QStringList()
+                                 << QStringList({"en-vod"}) << QStringList({"en-vod"})
+                                 << raised(shipped, {"lang_en=5x", "lang_cy=", "en-vod=4"});
+    // Names that are not plain document names are never fetched or written.
+    const QStringList hostile = raised(shipped, {"lang_cy=5", "../../evil=9", "xml/evil=9", "..=9", "a b=9",
+                                                 "%2e%2e%2fevil=9", "=9", "evil.xml=9"});
+    QTest::newRow("traversal names") << hostile << QStringList() << QStringList({"lang_cy"}) << QStringList({"lang_cy"})
+                                     << hostile;
+}
+
+void TestUpdate::update()
+{
+    QFETCH(QStringList, serverList);
+    QFETCH(QStringList, failing);
+    QFETCH(QStringList, fetched);
+    QFETCH(QStringList, cached);
+    QFETCH(QStringList, stored);
+
+    serve(serverList, failing);
+    QVERIFY(runUpdate());
+    QCOMPARE(m_server->requestCount("/app/xml/versions.xml"), 1);
+    QCOMPARE(fetchedDocuments(), fetched);
+
+    QStringList expectedFiles;
+    for (const QString &name : cached)
+        expectedFiles << "xml/" + name + ".xml";
+    if (!stored.isEmpty())
+        expectedFiles << "xml/versions.xml";
+    expectedFiles.sort();
+    QCOMPARE(storedFiles(), expectedFiles);
+    QCOMPARE(storedList(), stored);
+    for (const QString &name : cached) {
+        const XmlDocument document = XMLUpdate::quickLoadXML("xml/" + name + ".xml");
+        QCOMPARE(QString(document->document_element().first_child().child_value("voice_btn")), "from the server " + name);
+    }
+}
+
+void TestUpdate::versionsFailure_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("nothing listening") << "stopped";
+    QTest::newRow("server error") << "500";
+    QTest::newRow("not XML") << "html";
+    QTest::newRow("empty reply") << "empty";
+    QTest::newRow("silent server") << "silent";
+}
+
+void TestUpdate::versionsFailure()
+{
+    QFETCH(QString, server);
+    serve({"lang_en=9", "lang_cy=9"});
+    if (server == "stopped")
+        m_server->stop();
+    else if (server == "500")
+        m_server->setReply("/app/xml/versions.xml", "<versions/>", 500);
+    else if (server == "html")
+        m_server->setReply("/app/xml/versions.xml", "<html><body>Welcome to our Wi-Fi<br></body></html>", 200, "text/html");
+    else if (server == "empty")
+        m_server->setReply("/app/xml/versions.xml", "");
+    else
+        m_server->setSilent(true);
+
+    HttpClient client;
+    client.setTransferTimeout(400);
+    QVERIFY(runUpdate(&client));
+    QCOMPARE(fetchedDocuments(), QStringList());
+    QCOMPARE(storedFiles(), QStringList());
+    // The app carries on with the shipped documents.
+    Lang::setLanguage(Lang::LANG_CY);
+    QCOMPARE(Lang::text("voice_btn"), QStringLiteral("Llais"));
+}
+
+void TestUpdate::raisedDocumentIsFetchedOnceAndUsed()
+{
+    const QStringList list = raised(shippedList(), {"lang_cy=5"});
+    serve(list);
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_cy"}));
+    QCOMPARE(storedList(), list);
+
+    // The next start: nothing new, nothing fetched or written.
+    m_server->clearCounts();
+    const QByteArray before = readStored("xml/versions.xml");
+    QVERIFY(!before.isEmpty());
+    QVERIFY(runUpdate());
+    QCOMPARE(m_server->totalRequests(), 1);
+    QCOMPARE(storedFiles(), QStringList({"xml/lang_cy.xml", "xml/versions.xml"}));
+    QCOMPARE(readStored("xml/versions.xml"), before);
+
+    // The Welsh texts come from the cached copy, the English ones from the installation.
+    Lang::setLanguage(Lang::LANG_CY);
+    QCOMPARE(Lang::text("voice_btn"), QStringLiteral("from the server lang_cy"));
+    Lang::setLanguage(Lang::LANG_EN);
+    QCOMPARE(Lang::text("voice_btn"), QStringLiteral("Voice"));
+}
+
+void TestUpdate::failedDocumentIsFetchedAgainAtTheNextStart()
+{
+    const QStringList list = raised(shippedList(), {"lang_en=5", "lang_cy=5"});
+    serve(list, {"lang_en"});
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_en", "lang_cy"}));
+    QVERIFY(!QFile::exists(Storage::privateFile("xml/lang_en.xml")));
+
+    // The server mends itself; the same published numbers bring the missed document only.
+    m_server->clearCounts();
+    serve(list);
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_en"}));
+    QCOMPARE(storedList(), list);
+    QVERIFY(QFile::exists(Storage::privateFile("xml/lang_en.xml")));
+}
+
+void TestUpdate::documentsAreFetchedOneAtATimeWithAPause()
+{
+    serve(raised(shippedList(), {"lang_en=5", "lang_cy=5"}));
+    UpdateScreen screen;
+    bool done = false;
+    screen.signal.add([&done] { done = true; });
+    screen.init();
+    const auto events = [](int ms) { spinUntil([] { return false; }, ms, 0); };  // the ticker stands still
+
+    QVERIFY(spinUntil([&] { return screen.handledCount() == 1; }, 5000, 0));
+    events(200);
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_en"}));
+    Ticker::instance().advance(UpdateScreen::PAUSE_MS - 1);
+    events(100);
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_en"}));
+    Ticker::instance().advance(1);
+    QVERIFY(spinUntil([&] { return screen.handledCount() == 2; }, 5000, 0));
+    QCOMPARE(fetchedDocuments(), QStringList({"lang_en", "lang_cy"}));
+    // The list is stored, and the signal fired, only after the pause that follows the last one.
+    events(100);
+    QVERIFY(!done);
+    QVERIFY(!QFile::exists(Storage::privateFile("xml/versions.xml")));
+    Ticker::instance().advance(UpdateScreen::PAUSE_MS);
+    QVERIFY(done);
+    QVERIFY(QFile::exists(Storage::privateFile("xml/versions.xml")));
+}
+
+void TestUpdate::cacheDefeatingQueries()
+{
+    serve(raised(shippedList(), {"lang_en=5", "lang_cy=5", "wufoo=3"}));
+    QVERIFY(runUpdate());
+    QSet<std::string> documentQueries;
+    for (const HttpTestServer::Request &request : m_server->requests()) {
+        const QString query = QString::fromStdString(request.query);
+        bool ok = false;
+        if (request.path == "/app/xml/versions.xml") {
+            const double value = query.toDouble(&ok);
+            QVERIFY2(ok && value >= 0 && value < 1 && query.startsWith("0."), qPrintable(query));
+        } else {
+            const int value = query.toInt(&ok);
+            QVERIFY2(ok && value >= 0 && value <= 100000 && QString::number(value) == query, qPrintable(query));
+            documentQueries.insert(request.query);
+        }
+    }
+    QCOMPARE(m_server->totalRequests(), 4);
+    QVERIFY(documentQueries.size() > 1);
+}
+
+void TestUpdate::cachedDocumentIsTheParsedText()
+{
+    serve(raised(shippedList(), {"lang_cy=5"}));
+    m_server->setReply("/app/xml/lang_cy.xml",
+                       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- build 12 -->\n"
+                       "<xml>\n  <language id=\"cy\">\n    <track3text>Y Promen\xC3\xA2" "d</track3text>\n"
+                       "    <tandc>Un<br/>Dau</tandc>\n  </language>\n</xml>\n");
+    QVERIFY(runUpdate());
+    QCOMPARE(readStored("xml/lang_cy.xml"), QByteArray("<xml><language id=\"cy\"><track3text>Y Promen\xC3\xA2" "d</track3text>"
+                                        "<tandc>Un<br/>Dau</tandc></language></xml>"));
+    QVERIFY(QDir(Storage::privateFile("xml")).entryList(QDir::Files | QDir::Hidden).size() == 2);  // no temporary files left
+}
+
+void TestUpdate::damagedStoredListFallsBackToTheShippedOne()
+{
+    QDir().mkpath(Storage::privateFile("xml"));
+    QFile file(Storage::privateFile("xml/versions.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(versionsXml({"lang_en=9", "lang_cy=9"}).left(60));
+    file.close();
+    serve(raised(shippedList(), {"games=2"}));
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), QStringList({"games"}));
+    QCOMPARE(storedList(), raised(shippedList(), {"games=2"}));
+}
+
+void TestUpdate::quickLoadXML()
+{
+    QCOMPARE(XMLUpdate::lastTwoSegments("xml/lang_cy.xml"), QStringLiteral("xml/lang_cy.xml"));
+    QCOMPARE(XMLUpdate::lastTwoSegments("http://127.0.0.1:1/app/xml/lang_cy.xml?0.25"), QStringLiteral("xml/lang_cy.xml"));
+    QCOMPARE(XMLUpdate::lastTwoSegments("/opt/bramble/xml/lang_cy.xml"), QStringLiteral("xml/lang_cy.xml"));
+
+    const XmlDocument byPath = XMLUpdate::quickLoadXML("xml/lang_en.xml");
+    const XmlDocument byUrl = XMLUpdate::quickLoadXML(m_server->url("app/xml/lang_en.xml"));
+    QCOMPARE(XmlLoader::serialise(*byUrl), XmlLoader::serialise(*byPath));
+    QCOMPARE(m_server->totalRequests(), 0);  // synchronous and local: never the network
+    QVERIFY_THROWS_EXCEPTION(BrambleError, XMLUpdate::quickLoadXML("xml/lang_fr.xml"));
+}
+
+QTEST_MAIN(TestUpdate)
+#include "tst_update.moc"
