@@ -1,0 +1,129 @@
+#include "AssetLibraryManager.h"
+
+#include "AssetLibraryLoaderDO.h"
+#include "Clip.h"
+#include "LibraryLoader.h"
+#include "SymbolRegistry.h"
+#include "platform/Bitmap.h"
+#include "platform/BrambleError.h"
+#include "platform/Log.h"
+#include "platform/SingletonGuard.h"
+
+#include <cmath>
+
+AssetLibraryManager::AssetLibraryManager()
+{
+    SingletonGuard::check();
+}
+
+AssetLibraryManager::~AssetLibraryManager() = default;
+
+void AssetLibraryManager::init(const QStringList &paths)
+{
+    if (s_instance)
+        return;
+    {
+        SingletonGuard::Scope open;
+        s_instance = new AssetLibraryManager;
+    }
+    for (const QString &path : paths) {
+        auto *record = new AssetLibraryLoaderDO(path, s_instance);
+        s_instance->m_order.push_back(record);
+        s_instance->m_pending.push_back(record);
+    }
+}
+
+void AssetLibraryManager::init(const std::vector<pugi::xml_node> &libraryElements)
+{
+    QStringList paths;
+    for (const pugi::xml_node &element : libraryElements)
+        paths << QString::fromUtf8(element.attribute("loc").value());
+    init(paths);
+}
+
+void AssetLibraryManager::init(pugi::xml_node swfAssets)
+{
+    std::vector<pugi::xml_node> elements;
+    for (pugi::xml_node child : swfAssets.children()) {
+        if (child.type() == pugi::node_element)
+            elements.push_back(child);
+    }
+    init(elements);
+}
+
+void AssetLibraryManager::destroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+    SymbolRegistry::instance().clear();
+}
+
+void AssetLibraryManager::load()
+{
+    AssetLibraryManager *self = s_instance;
+    if (!self)
+        return;
+    if (self->m_pending.isEmpty()) {
+        emit self->complete();
+        return;
+    }
+    for (AssetLibraryLoaderDO *record : self->m_pending) {
+        LibraryLoader *loader = record->loader();
+        connect(loader, &LibraryLoader::complete, self, &AssetLibraryManager::onLoaded, Qt::UniqueConnection);
+        connect(loader, &LibraryLoader::ioError, self, &AssetLibraryManager::onError, Qt::UniqueConnection);
+        loader->load(record->urlRequest());
+    }
+}
+
+void AssetLibraryManager::onLoaded()
+{
+    auto *loader = qobject_cast<LibraryLoader *>(sender());
+    auto *record = loader ? qobject_cast<AssetLibraryLoaderDO *>(loader->metaData.data()) : nullptr;
+    if (!record || !m_pending.contains(record))
+        return;
+    disconnect(loader, nullptr, this, nullptr);
+    record->takeLoaded();
+    for (const auto &symbol : record->symbols())
+        SymbolRegistry::instance().add(symbol);
+    m_pending.removeOne(record);
+    // The completed list keeps the settings document's order whatever order loads finish in.
+    auto at = std::find_if(m_completed.begin(), m_completed.end(),
+                           [&](AssetLibraryLoaderDO *other) { return orderOf(other) > orderOf(record); });
+    m_completed.insert(at, record);
+    Log::line(QStringLiteral("[ AssetLibraryManager ] Loaded '%1' (%2 symbols)").arg(record->name()).arg(record->classNames().size()));
+    if (m_pending.isEmpty())
+        emit complete();
+}
+
+void AssetLibraryManager::onError(const QString &reason)
+{
+    // A shipped library that does not load stops start-up here: only the log says why.
+    Log::line(QStringLiteral("[ AssetLibraryManager ] Load error: ") + reason);
+}
+
+Clip *AssetLibraryManager::getMC(const QString &assetsName, const QString &name)
+{
+    const AssetLibraryLoaderDO *library = nullptr;
+    if (s_instance) {
+        for (auto it = s_instance->m_completed.crbegin(); it != s_instance->m_completed.crend() && !library; ++it) {
+            if ((*it)->name() == assetsName)
+                library = *it;
+        }
+    }
+    if (!library)
+        throw BrambleError(QStringLiteral("An asset library with the name '%1' does not exist").arg(assetsName));
+    std::shared_ptr<const SymbolDefinition> symbol = SymbolRegistry::instance().find(name);
+    if (!symbol)
+        throw BrambleError(QStringLiteral("A symbol with the name '%1' does not exist").arg(name));
+    return new Clip(std::move(symbol));
+}
+
+Bitmap *AssetLibraryManager::getBitmap(const QString &assetsName, const QString &name)
+{
+    std::unique_ptr<Clip> clip(getMC(assetsName, name));
+    const QSize size(int(clip->width()), int(clip->height()));
+    QImage image;
+    if (!size.isEmpty())
+        image = clip->drawToImage(size);
+    return new Bitmap(std::move(image));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LibraryFile.h"
+
+#include <QPicture>
+#include <vector>
+
+// A loaded symbol: its compiled definition plus its shapes as pictures, decoded on first use
+// and shared by every clip of the symbol.
+class SymbolDefinition
+{
+public:
+    explicit SymbolDefinition(SymbolDef def) : m_def(std::move(def)) {}
+
+    const SymbolDef &def() const { return m_def; }
+    const QString &name() const { return m_def.name; }
+    const QPicture &picture(int shape) const;
+    // Frame number of a label, or 0.
+    int frameOfLabel(const QString &label) const;
+
+private:
+    SymbolDef m_def;
+    mutable std::vector<QPicture> m_pictures;
+};

@@ -1,0 +1,64 @@
+#include "SpritesheetManager.h"
+
+#include "app/Global.h"
+#include "platform/Bitmap.h"
+#include "platform/BrambleError.h"
+#include "platform/Log.h"
+#include "platform/Storage.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QPainter>
+#include <cmath>
+
+namespace atlas {
+
+void SpritesheetManager::init()
+{
+    // Quarter size up to 480 pixels on the long side, half size up to 1200.
+    const int longSide = int(std::max(Global::stageWidth, Global::stageHeight));
+    if (longSide <= 480) {
+        s_class = QStringLiteral("1");
+        s_jsonScale = 0.25;
+    } else if (longSide <= 1200) {
+        s_class = QStringLiteral("2");
+        s_jsonScale = 0.5;
+    } else {
+        s_class = QStringLiteral("4");
+        s_jsonScale = 1;
+    }
+    s_assetScale = std::min(Global::stageWidth / (Global::ORIGINAL_WIDTH * s_jsonScale),
+                            Global::stageHeight / (Global::ORIGINAL_HEIGHT * s_jsonScale)) * 0.8;
+    QFile json(Storage::appFile(QStringLiteral("assets/atlas/spritesheet.json")));
+    if (!json.open(QIODevice::ReadOnly))
+        Log::line(QStringLiteral("[ SpritesheetManager ] Cannot read the atlas frame data: ") + json.fileName());
+    s_frames = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("frames")).toObject();
+    s_image = QImage(Storage::appFile(QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class)))
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Bitmap *SpritesheetManager::getAssetAsBitmap(const QString &asset_name, bool smooth, int the_x, int the_y)
+{
+    if (!s_frames.contains(asset_name))
+        throw BrambleError(QStringLiteral("An interface picture with the name '%1' does not exist").arg(asset_name));
+    const QJsonObject frame = s_frames.value(asset_name).toObject().value(QStringLiteral("frame")).toObject();
+    const QRect source(int(frame.value(QStringLiteral("x")).toDouble() * s_jsonScale),
+                       int(frame.value(QStringLiteral("y")).toDouble() * s_jsonScale),
+                       int(frame.value(QStringLiteral("w")).toDouble() * s_jsonScale),
+                       int(frame.value(QStringLiteral("h")).toDouble() * s_jsonScale));
+    QImage picture(source.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(QPoint(0, 0), s_image, source);
+    }
+    auto *bitmap = new Bitmap(std::move(picture));
+    bitmap->setSmoothing(smooth);
+    bitmap->setScale(s_assetScale);
+    bitmap->setPos(the_x, the_y);
+    // One placement per picture: leaving the display frees the pixels at once.
+    QObject::connect(bitmap, &DisplayObject::removedFromStage, bitmap, &Bitmap::dispose);
+    return bitmap;
+}
+
+} // namespace atlas

@@ -1,0 +1,160 @@
+#include "SpritesheetManager.h"
+
+#include "ImageLoader.h"
+#include "SpritesheetLoaderDO.h"
+#include "app/Global.h"
+#include "content/JSONLoader.h"
+#include "platform/BrambleError.h"
+#include "platform/Log.h"
+#include "platform/SingletonGuard.h"
+
+#include <cmath>
+
+namespace scene {
+
+SpritesheetManager::SpritesheetManager()
+{
+    SingletonGuard::check();
+}
+
+SpritesheetManager::~SpritesheetManager() = default;
+
+void SpritesheetManager::init(const std::vector<pugi::xml_node> &spritesheets)
+{
+    if (!s_instance) {
+        SingletonGuard::Scope open;
+        s_instance = new SpritesheetManager;
+    }
+    SpritesheetManager *self = s_instance;
+    for (SpritesheetLoaderDO *sheet : std::as_const(self->m_completed))
+        sheet->kill();
+    // Records go later: init may run inside a loader's own completion.
+    for (SpritesheetLoaderDO *sheet : std::as_const(self->m_completed))
+        sheet->deleteLater();
+    for (SpritesheetLoaderDO *sheet : std::as_const(self->m_pending)) {
+        sheet->disconnect(self);
+        sheet->kill();
+        sheet->deleteLater();
+    }
+    self->m_completed.clear();
+    self->m_pending.clear();
+    if (!spritesheets.empty())
+        addSpritesheets(spritesheets);
+}
+
+void SpritesheetManager::chooseSizeClass()
+{
+    // Quarter-size sheets up to 480 pixels on the long side, half-size up to 1024.
+    const int longSide = int(std::max(Global::stageWidth, Global::stageHeight));
+    if (longSide <= 480) {
+        m_folder = QStringLiteral("/x1/");
+        m_jsonScale = 0.25;
+    } else if (longSide <= 1024) {
+        m_folder = QStringLiteral("/x2/");
+        m_jsonScale = 0.5;
+    } else {
+        m_folder = QStringLiteral("/x4/");
+        m_jsonScale = 1;
+    }
+}
+
+void SpritesheetManager::addSpritesheets(const std::vector<pugi::xml_node> &spritesheets)
+{
+    if (!s_instance)
+        init();
+    SpritesheetManager *self = s_instance;
+    self->chooseSizeClass();
+    auto place = [self](QString loc) { return loc.replace(loc.indexOf(QLatin1String("/*/")), 3, self->m_folder); };
+    for (const pugi::xml_node &element : spritesheets) {
+        const QString img = QString::fromUtf8(element.child("img").attribute("loc").value());
+        const QString json = QString::fromUtf8(element.child("json").attribute("loc").value());
+        auto *sheet = new SpritesheetLoaderDO(QString::fromUtf8(element.attribute("name").value()),
+                                              img.contains(QLatin1String("/*/")) ? place(img) : img,
+                                              json.contains(QLatin1String("/*/")) ? place(json) : json,
+                                              self->m_jsonScale, self);
+        self->m_pending.push_back(sheet);
+    }
+}
+
+void SpritesheetManager::load()
+{
+    if (!s_instance)
+        init();
+    SpritesheetManager *self = s_instance;
+    if (self->m_pending.isEmpty()) {
+        emit self->complete();
+        return;
+    }
+    for (SpritesheetLoaderDO *sheet : std::as_const(self->m_pending)) {
+        connect(sheet->imgLoader(), &ImageLoader::complete, self, &SpritesheetManager::onImage, Qt::UniqueConnection);
+        connect(sheet->imgLoader(), &ImageLoader::ioError, self, &SpritesheetManager::onError, Qt::UniqueConnection);
+        sheet->imgLoader()->load(sheet->imgUrlRequest());
+    }
+}
+
+void SpritesheetManager::onImage()
+{
+    auto *loader = qobject_cast<ImageLoader *>(sender());
+    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
+    if (!sheet || !m_pending.contains(sheet))
+        return;
+    // Each sheet's frame data is asked for only once its image is in.
+    connect(sheet->jsonLoader(), &JSONLoader::complete, this, &SpritesheetManager::onJson, Qt::UniqueConnection);
+    connect(sheet->jsonLoader(), &JSONLoader::ioError, this, &SpritesheetManager::onError, Qt::UniqueConnection);
+    sheet->jsonLoader()->load(sheet->jsonUrlRequest());
+}
+
+void SpritesheetManager::onJson()
+{
+    auto *loader = qobject_cast<JSONLoader *>(sender());
+    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
+    if (!sheet || !m_pending.contains(sheet))
+        return;
+    disconnect(sheet->imgLoader(), nullptr, this, nullptr);
+    disconnect(sheet->jsonLoader(), nullptr, this, nullptr);
+    m_pending.removeOne(sheet);
+    m_completed.push_back(sheet);
+    if (m_pending.isEmpty())
+        emit complete();
+}
+
+void SpritesheetManager::onError(const QString &reason)
+{
+    Log::line(QStringLiteral("[ SpritesheetManager ] Load error: ") + reason);
+}
+
+SpritesheetLoaderDO *SpritesheetManager::completedNamed(const QString &name) const
+{
+    for (auto it = m_completed.crbegin(); it != m_completed.crend(); ++it) {
+        if ((*it)->name() == name)
+            return *it;
+    }
+    throw BrambleError(QStringLiteral("A spritesheet object with the name '%1' does not exist").arg(name));
+}
+
+std::shared_ptr<SpritesheetObjectDO> SpritesheetManager::getObjectByName(const QString &spritesheetName,
+                                                                         const QString &name, bool powTwo,
+                                                                         bool transparent, bool cache)
+{
+    if (!s_instance)
+        throw BrambleError(QStringLiteral("A spritesheet object with the name '%1' does not exist").arg(spritesheetName));
+    return s_instance->completedNamed(spritesheetName)->getObjectByName(name, powTwo, transparent, cache);
+}
+
+void SpritesheetManager::killSpritesheet(const QString &spritesheetName)
+{
+    if (!s_instance)
+        throw BrambleError(QStringLiteral("A spritesheet object with the name '%1' does not exist").arg(spritesheetName));
+    s_instance->completedNamed(spritesheetName)->kill();
+}
+
+int SpritesheetManager::killAll()
+{
+    if (!s_instance)
+        return 0;
+    for (SpritesheetLoaderDO *sheet : std::as_const(s_instance->m_completed))
+        sheet->kill();
+    return int(s_instance->m_completed.size());
+}
+
+} // namespace scene
