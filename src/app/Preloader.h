@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/DisplayObject.h"
+#include "platform/RectShape.h"
 
 #include <QPointer>
 
-class Bitmap;
-class RectShape;
 
 // The launch image: a black backdrop and the launch picture covering the screen, centred.
 // It draws when placed on the stage and frees its picture when removed.

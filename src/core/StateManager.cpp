@@ -117,6 +117,7 @@ void StateManager::switchTo(const QString &name)
 {
     const ScreenClass screen = lookup(name);
     replaceCurrent(screen, false);
+    emit stateChanged(name);
 }
 
 void StateManager::stateTransition(const ScreenClass &screen, const TransitionFactory &type)
@@ -165,4 +166,5 @@ void StateManager::switchWithTransition(const QString &name, const TransitionFac
         }
         transition->deleteLater();
     }, Qt::SingleShotConnection);
+    emit stateChanged(name);
 }

@@ -37,6 +37,10 @@ public:
     // Tests start each case from an empty manager.
     static void resetForTesting();
 
+signals:
+    // After every switch, with the new screen's name.
+    void stateChanged(const QString &name);
+
 private:
     const ScreenClass &lookup(const QString &name) const;
     void switchTo(const QString &name);

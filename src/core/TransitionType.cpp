@@ -14,6 +14,16 @@ TransitionType::TransitionType(Bitmap *from, Bitmap *to) : _from(from), _to(to)
 
 TransitionType::~TransitionType() = default;
 
+Bitmap *TransitionType::from() const
+{
+    return _from;
+}
+
+Bitmap *TransitionType::to() const
+{
+    return _to;
+}
+
 void TransitionType::stop()
 {
     emit complete();

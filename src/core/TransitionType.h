@@ -19,8 +19,8 @@ public:
     virtual void start() {}
     void stop();
 
-    Bitmap *from() const { return _from; }
-    Bitmap *to() const { return _to; }
+    Bitmap *from() const;
+    Bitmap *to() const;
 
 signals:
     void complete();

@@ -4,6 +4,11 @@
 
 Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent) {}
 
+GpuViewport *Stage3DProxy::viewport() const
+{
+    return m_viewport;
+}
+
 void Stage3DProxy::setVisible(bool on)
 {
     if (m_visible == on)

@@ -20,7 +20,7 @@ public:
     void setVisible(bool on);
 
     bool hasContext() const { return m_hasContext; }
-    GpuViewport *viewport() const { return m_viewport; }
+    GpuViewport *viewport() const;
 
     void attach(GpuViewport *viewport);
     void fail();

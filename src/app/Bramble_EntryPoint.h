@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/MobileState.h"
+
+#include <QPointer>
+
+class Preloader;
+class UpdateScreen;
+
+// The start-up chain: display set-up and launch image, saved data and analytics, the
+// interface atlas, the screen size, then one asynchronous step after another (content update,
+// settings, language, asset libraries, race definitions, GPU context) until the screens are
+// registered and the splash is shown. It stays on the stage for the whole run and turns the
+// back key into a switch to the main menu.
+class Bramble_EntryPoint : public MobileState
+{
+    Q_OBJECT
+public:
+    // The phases, in order; each ends only when its step completes.
+    enum class Phase { Constructed, Ready, UpdatingContent, LoadingSettings, LoadingLibraries,
+                       LoadingRaceDefinitions, CreatingGpuContext, Running, Failed };
+    Q_ENUM(Phase)
+
+    explicit Bramble_EntryPoint(QGraphicsItem *parent = nullptr);
+
+    void onReady() override;
+    void handleKeyDown(KeyboardEvent &event) override;
+
+    bool started() const { return m_started; }
+    Phase phase() const { return m_phase; }
+    // The shipped file that stopped start-up, when it failed.
+    const QString &failedFile() const { return m_failedFile; }
+
+    static double scaleFactorFor(double width, double height);
+
+signals:
+    void phaseChanged(Bramble_EntryPoint::Phase phase);
+
+private:
+    void setPhase(Phase phase);
+    void contentUpdated();
+    void settingsLoaded();
+    void librariesLoaded();
+    void raceDefinitionsLoaded();
+    void gpuContextDone(bool created);
+    // Checks that a shipped document is there and parses; otherwise shows the error screen.
+    bool requireDocument(const QString &relativePath);
+    bool requireFile(const QString &relativePath);
+    void fail(const QString &relativePath);
+
+    bool m_started = false;
+    Phase m_phase = Phase::Constructed;
+    QString m_failedFile;
+    QPointer<Preloader> _preloader;
+    UpdateScreen *m_update = nullptr;
+};

@@ -1,0 +1,146 @@
+#include "MenuScreen.h"
+
+#include "app/Global.h"
+#include "content/AssetLibraryManager.h"
+#include "content/Clip.h"
+#include "content/Lang.h"
+#include "content/TextField.h"
+#include "content/atlas/SpritesheetManager.h"
+#include "core/AnalyticsManager.h"
+#include "core/StateManager.h"
+#include "platform/Bitmap.h"
+#include "platform/DeviceCapabilities.h"
+#include "platform/Stage.h"
+#include "platform/Stage3DProxy.h"
+#include "platform/Tween.h"
+#include "ui/ButtonShadow.h"
+#include "ui/FilterButton.h"
+#include "ui/Layout.h"
+#include "ui/SoundEmbed.h"
+
+#include <QRandomGenerator>
+
+const QList<MenuScreen::Feature> &MenuScreen::features()
+{
+    static const QList<Feature> table = {
+        {"poll_mc", "poll_btn_lbl", "poll_button", "poll_button", "PollScreen"},
+        {"about_mc", "about_btn_lbl", "about_button", "about_button", "AboutScreen"},
+        {"game_mc", "game_btn_lbl", "game_button", "game_button", "InputSelectionScreen"},
+        {"pimp_mc", "pimp_btn_lbl", "pimp_button", "pimp_button", "CameraScreen"},
+        {"video_mc", "video_btn_lbl", "video_button", "video_button", "VideoSelectionScreen"},
+        {"send_mc", "send_btn_lbl", "send_button", "send_button", "SendScreen"},
+    };
+    return table;
+}
+
+MenuScreen::MenuScreen()
+{
+    _stageWidth = Global::stageWidth;
+    _stageHeight = Global::stageHeight;
+}
+
+bool MenuScreen::isLive(const Feature &feature)
+{
+    const QLatin1String button(feature.button);
+    if (button == QLatin1String("poll_button"))
+        return DeviceCapabilities::hasWebView();
+    if (button == QLatin1String("pimp_button"))
+        return DeviceCapabilities::hasCamera();
+    // The race needs the GPU context; on a device without one it is dimmed like the others.
+    if (button == QLatin1String("game_button"))
+        return !Global::stage3DProxy || Global::stage3DProxy->hasContext();
+    return true;
+}
+
+void MenuScreen::onReady()
+{
+    Global::stage->setFrameRate(24);
+    AnalyticsManager::track(QStringLiteral("MenuScreen"));
+
+    m_art = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC"));
+    addChild(m_art);
+    fillArea(m_art, QRectF(0, 0, _stageWidth, _stageHeight));
+
+    buildPresenter();
+    addChild(atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("sml_logo"), true,
+                                                         int(30 * Global::scaleFactor), int(30 * Global::scaleFactor)));
+    buildFeatures();
+
+    m_tweened << m_presenterPicture;
+    // The presenter rises from below the bottom edge after a second, with a bounce.
+    Tween::to(m_presenterPicture, 1.5, {{"y", _stageHeight - m_presenterPicture->height()}},
+              TweenVars().after(1).easing(QEasingCurve::OutBounce));
+
+    buildSettingsButton();
+}
+
+void MenuScreen::buildPresenter()
+{
+    m_presenter = new DisplayObject;
+    m_presenter->setName(QStringLiteral("presenter"));
+    m_presenter->setButtonMode(true);
+    m_presenterPicture = atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("presenter"));
+    const int halfStage = int(_stageWidth) / 2;
+    const int halfPicture = int(m_presenterPicture->width()) / 2;
+    m_presenterPicture->setPos(halfStage - halfPicture, _stageHeight);
+    m_presenter->addChild(m_presenterPicture);
+    addChild(m_presenter);
+    m_reactions << connect(m_presenter, &DisplayObject::pressed, this,
+                           [] { SoundEmbed::play_sound(QStringLiteral("welcome")); });
+}
+
+void MenuScreen::buildFeatures()
+{
+    for (const Feature &feature : features()) {
+        Clip *clip = m_art->childClip(QString::fromLatin1(feature.clip));
+        clip->textField(QString::fromLatin1(feature.label))->setText(Lang::text(QString::fromLatin1(feature.key)));
+        Clip *button = clip->button(QString::fromLatin1(feature.button));
+        if (isLive(feature)) {
+            new FilterButton(button, {ButtonShadow::filter()});
+            const QString screen = QString::fromLatin1(feature.screen);
+            m_reactions << connect(button, &DisplayObject::clicked, this, [screen] {
+                // Features whose screens are not in this build yet do nothing.
+                if (StateManager::isRegistered(screen))
+                    StateManager::stateNamed(screen);
+            });
+            m_reactions << connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); });
+        } else {
+            button->setOpacity(0.5);
+            button->setMouseEnabled(false);
+            button->setMouseChildren(false);
+        }
+        // Each feature pops up after its own random delay, with a small overshoot.
+        clip->setScale(0);
+        m_tweened << clip;
+        Tween::to(clip, 0.5, {{"scale", 1}},
+                  TweenVars().after(QRandomGenerator::global()->generateDouble()).easing(QEasingCurve::OutBack));
+    }
+}
+
+void MenuScreen::buildSettingsButton()
+{
+    Clip *settings = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SettingsBtn"));
+    settings->setName(QStringLiteral("settings_btn"));
+    settings->setScale(Global::scaleFactor);
+    const double margin = 40 * Global::scaleFactor;
+    settings->setPos(_stageWidth - int(settings->width()) / 2 - margin, int(settings->height()) / 2 + margin);
+    addChild(settings);
+    new FilterButton(settings, {ButtonShadow::filter()});
+    m_reactions << connect(settings, &DisplayObject::clicked, this, [] {
+        Global::back_screen = QStringLiteral("MenuScreen");
+        if (StateManager::isRegistered(QStringLiteral("SettingsScreen")))
+            StateManager::stateNamed(QStringLiteral("SettingsScreen"));
+    });
+}
+
+void MenuScreen::purge()
+{
+    for (const auto &connection : m_reactions)
+        disconnect(connection);
+    m_reactions.clear();
+    for (const QPointer<DisplayObject> &node : m_tweened) {
+        if (node)
+            Tween::killTweensOf(node);
+    }
+    State::purge();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/State.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+
+class Bitmap;
+class Clip;
+
+// The hub of the app: six feature buttons that grow into place, the presenter dog that
+// bounces up from the bottom edge and speaks when touched, the small logo and the settings
+// button.
+class MenuScreen : public State
+{
+    Q_OBJECT
+public:
+    struct Feature
+    {
+        const char *clip;
+        const char *label;
+        const char *button;
+        const char *key;
+        const char *screen;
+    };
+    static const QList<Feature> &features();
+
+    MenuScreen();
+    void onReady() override;
+    void purge() override;
+
+    // Whether the feature's button is live on this device.
+    static bool isLive(const Feature &feature);
+
+private:
+    void buildPresenter();
+    void buildFeatures();
+    void buildSettingsButton();
+
+    Clip *m_art = nullptr;
+    DisplayObject *m_presenter = nullptr;
+    Bitmap *m_presenterPicture = nullptr;
+    QList<QMetaObject::Connection> m_reactions;
+    QList<QPointer<DisplayObject>> m_tweened;
+};
