@@ -1,9 +1,10 @@
 // artview: draws a symbol with the app's own runtime, for looking at the art.
-//   artview SYMBOL OUT.png [SCALE] [FRAME|all]
+//   artview SYMBOL OUT.png [SCALE] [FRAME|all] [FIELD=TEXT ...]
 // Loads the five built libraries from the build's assets/, draws the symbol at SCALE (default
 // 1; 0.4167 is an 800 × 480 screen) on a light checker; "all" puts every frame side by side.
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
+#include "content/TextField.h"
 #include "platform/BrambleError.h"
 #include "platform/Fonts.h"
 
@@ -38,6 +39,10 @@ int main(int argc, char **argv)
     }
     try {
         std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), args[0]));
+        for (const QString &arg : args.mid(4)) {
+            if (auto *field = qobject_cast<TextField *>(clip->findDescendant(arg.section(QLatin1Char('='), 0, 0))))
+                field->setText(arg.section(QLatin1Char('='), 1));
+        }
         QList<int> frames;
         if (frameArg == "all")
             for (int f = 1; f <= clip->totalFrames(); ++f)
