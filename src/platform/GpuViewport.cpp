@@ -13,6 +13,8 @@ GpuViewport::GpuViewport(QWidget *parent) : QOpenGLWidget(parent)
 
 bool GpuViewport::canCreateContext()
 {
+    if (qEnvironmentVariable("BRAMBLE_NO_GL") == QLatin1String("1"))
+        return false; // stands in for a device without OpenGL
     if (QGuiApplication::platformName() == QLatin1String("offscreen")
         || QGuiApplication::platformName() == QLatin1String("minimal"))
         return false;

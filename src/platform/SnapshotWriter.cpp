@@ -4,6 +4,10 @@
 #include "Ticker.h"
 
 #include <QDir>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QOpenGLWidget>
 #include <QPixmap>
 #include <QWidget>
 
@@ -42,7 +46,19 @@ void SnapshotWriter::save(const QString &label)
 {
     if (!m_window || !m_window->isVisible())
         return;
-    const QPixmap shot = m_window->grab();
+    // The view paints its GL viewport in paintEvent, which a framebuffer grab never runs: the
+    // scene is drawn straight into the image instead.
+    QImage shot;
+    auto *view = qobject_cast<QGraphicsView *>(m_window);
+    if (view && view->scene() && qobject_cast<QOpenGLWidget *>(view->viewport())) {
+        shot = QImage(view->viewport()->size(), QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        QPainter painter(&shot);
+        painter.setRenderHints(view->renderHints());
+        view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
+    } else {
+        shot = m_window->grab().toImage();
+    }
     const QString name = QStringLiteral("%1-%2.png").arg(++m_count, 4, 10, QLatin1Char('0')).arg(label);
     shot.save(QDir(m_dir).filePath(name));
     shot.save(QDir(m_dir).filePath(QStringLiteral("latest.png")));

@@ -34,8 +34,11 @@ Stage3DProxy *Stage3DManager::getFreeStage3DProxy()
             proxy->fail();
             return;
         }
-        auto *viewport = new GpuViewport;
-        view->setViewport(viewport);
+        auto *viewport = qobject_cast<GpuViewport *>(view->viewport());
+        if (!viewport) {
+            viewport = new GpuViewport;
+            view->setViewport(viewport);
+        }
         proxy->attach(viewport);
         viewport->update();
     });

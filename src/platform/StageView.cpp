@@ -1,6 +1,7 @@
 #include "StageView.h"
 
 #include "DeviceScreen.h"
+#include "GpuViewport.h"
 #include "Stage.h"
 
 #include <QKeyEvent>
@@ -23,6 +24,10 @@ StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, paren
 
 void StageView::showOnDevice()
 {
+    // The GPU viewport goes in before the window exists: a GL surface added to a window that
+    // is already shown does not paint on every platform.
+    if (GpuViewport::canCreateContext() && !qobject_cast<GpuViewport *>(viewport()))
+        setViewport(new GpuViewport);
     const QSize size = DeviceScreen::requestedWindowSize();
     if (size.isValid()) {
         resize(size);
