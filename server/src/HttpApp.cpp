@@ -13,6 +13,7 @@
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VoteCursor.h"
+#include "VoteWriter.h"
 
 #include <chrono>
 #include <exception>
@@ -382,7 +383,7 @@ void HttpApp::submitVote(const httplib::ContentReader &reader, httplib::Response
         reply(res, 400, "0");
         return;
     }
-    switch (stores_.polls.vote(fields["answer"])) {
+    switch (stores_.votes.vote(fields["answer"])) {
     case PollStore::VoteResult::Stored:
         reply(res, 200, "1");
         return;

@@ -16,6 +16,7 @@ class PollStore;
 class StaticFiles;
 class UploadStore;
 class VideoStore;
+class VoteWriter;
 
 // The HTTP side of the content server: every exchange of Part 2.7 under the base path.
 class HttpApp {
@@ -24,6 +25,7 @@ public:
         DataFolder &folder;
         DocumentStore &documents;
         PollStore &polls;
+        VoteWriter &votes;
         UploadStore &uploads;
         MailQueue &mail;
         VideoStore &videos;

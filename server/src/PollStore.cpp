@@ -44,25 +44,6 @@ std::int64_t PollStore::set(const PollText &cy, const PollText &en)
     return db_.lastInsertId();
 }
 
-PollStore::VoteResult PollStore::vote(std::string_view welshLabel)
-{
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("SELECT id, cy_answer1, cy_answer2, cy_answer3 FROM polls ORDER BY id DESC LIMIT 1");
-    if (!q.step())
-        return VoteResult::NoPoll;
-    const std::int64_t pollId = q.integer(0);
-    int choice = 0;
-    for (int i = 0; i < 3 && choice == 0; ++i)
-        if (q.text(1 + i) == welshLabel)
-            choice = i + 1;
-    if (choice == 0)
-        return VoteResult::UnknownAnswer;
-    auto insert = db_.prepare("INSERT INTO votes (poll_id, choice, created) VALUES (?,?,?)");
-    insert.bind(1, pollId).bind(2, static_cast<std::int64_t>(choice)).bind(3, static_cast<std::int64_t>(std::time(nullptr)));
-    insert.run();
-    return VoteResult::Stored;
-}
-
 std::array<std::int64_t, 3> PollStore::results(std::int64_t pollId)
 {
     std::lock_guard lock(db_.mutex());

@@ -31,10 +31,9 @@ public:
     // Makes a new current poll (its count starts at zero). Returns its id.
     std::int64_t set(const PollText &cy, const PollText &en);
 
+    // What became of one vote (VoteWriter stores them): a vote counts when its label equals one
+    // of the current poll's Welsh labels (the first equal one, as the app counts).
     enum class VoteResult { Stored, UnknownAnswer, NoPoll };
-    // Stores one vote for the current poll when the label equals one of its Welsh labels
-    // (the first equal one, as the app counts).
-    VoteResult vote(std::string_view welshLabel);
     std::array<std::int64_t, 3> results(std::int64_t pollId);
 
     // Empty when the texts are fit for a poll, else what is wrong with them.

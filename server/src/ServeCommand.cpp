@@ -2,6 +2,7 @@
 
 #include "AddressRule.h"
 #include "ArgParser.h"
+#include "Checkpointer.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
@@ -15,6 +16,7 @@
 #include "StaticFiles.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
+#include "VoteWriter.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -130,6 +132,9 @@ int ServeCommand::serve(const ServeConfig &config)
         return 1;
     }
     Database db(folder.database());
+    // Checkpoints run beside the requests, not inside a commit.
+    Checkpointer checkpointer(folder.database());
+    db.exec("PRAGMA wal_autocheckpoint=0");
     DocumentStore documents(folder.publish());
     PollStore polls(db);
     UploadStore uploads(db, folder.uploads());
@@ -152,19 +157,23 @@ int ServeCommand::serve(const ServeConfig &config)
         Log::line("Server", "no SMTP relay (--smtp): mail stays queued in the outbox");
     }
 
-    HttpApp app(config, {folder, documents, polls, uploads, mail, videos, statics, sender.get()});
+    VoteWriter votes(db);
+    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get()});
     if (!app.bind()) {
         std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
         return 1;
     }
     SignalWatcher watcher([&app](int) { app.stop(); });
+    checkpointer.start();
     if (sender)
         sender->start();
     Log::line("Server", "data folder " + folder.root().string());
     Log::line("Server", "listening on " + app.url());
     app.run();
+    votes.stop();
     if (sender)
         sender->stop();
+    checkpointer.stop();
     Log::line("Server", "stopped");
     return 0;
 }
