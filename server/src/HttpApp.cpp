@@ -8,9 +8,11 @@
 #include "MailQueue.h"
 #include "MailSender.h"
 #include "PollStore.h"
+#include "PollXml.h"
 #include "StaticFiles.h"
 #include "TextCodec.h"
 #include "UploadStore.h"
+#include "VideoFeed.h"
 #include "VideoStore.h"
 #include "VoteCursor.h"
 #include "VoteWriter.h"
@@ -207,9 +209,9 @@ void HttpApp::routeGet(const httplib::Request &req, httplib::Response &res)
     else if (rest == "vimeo/video_list.php")
         videoList(req, res);
     else if (rest.starts_with("media/"))
-        mediaFile(req, rest.substr(6), res);
+        mediaFile(rest.substr(6), res);
     else
-        staticFile(req, rest, res);
+        staticFile(rest, res);
 }
 
 void HttpApp::routePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader)
@@ -251,20 +253,7 @@ void HttpApp::pollData(httplib::Response &res)
         notFound(res);
         return;
     }
-    auto field = [](const char *id, const PollText &text) {
-        std::string out = "  <Field>\n    <Title>" + TextCodec::xmlEscape(text.question) + "</Title>\n";
-        out += "    <Type>radio</Type>\n    <ID>" + std::string(id) + "</ID>\n    <Choices>\n";
-        for (const auto &answer : text.answers)
-            out += "      <Choice>\n        <Label>" + TextCodec::xmlEscape(answer) + "</Label>\n      </Choice>\n";
-        out += "    </Choices>\n  </Field>\n";
-        return out;
-    };
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Fields>\n";
-    // First the placeholder the app skips (the entry number field of an online form service).
-    xml += "  <Field>\n    <Title>Entry Id</Title>\n    <Type>text</Type>\n    <ID>EntryId</ID>\n  </Field>\n";
-    xml += field("Field1", poll->cy);
-    xml += field("Field2", poll->en);
-    xml += "</Fields>\n";
+    const std::string xml = PollXml::questionDocument(*poll);
     res.set_header("Cache-Control", "no-store");
     res.set_content(xml, xmlType);
 }
@@ -273,7 +262,7 @@ void HttpApp::pollAnswers(httplib::Response &res)
 {
     const auto poll = stores_.polls.current();
     if (!poll) {
-        res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Entries/>\n", xmlType);
+        res.set_content(PollXml::emptyAnswers(), xmlType);
         return;
     }
     struct Stream {
@@ -284,19 +273,19 @@ void HttpApp::pollAnswers(httplib::Response &res)
     };
     auto stream = std::make_shared<Stream>(stores_.folder.database(), poll->id);
     for (int i = 0; i < 3; ++i)
-        stream->entries[i] = "<Entry><Field1>" + TextCodec::xmlEscape(poll->cy.answers[i]) + "</Field1></Entry>\n";
+        stream->entries[i] = PollXml::answersEntry(poll->cy.answers[i]);
     res.set_header("Cache-Control", "no-store");
     res.set_chunked_content_provider(xmlType, [stream](std::size_t, httplib::DataSink &sink) {
         std::string chunk;
         if (!stream->started) {
-            chunk = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Entries>\n";
+            chunk = PollXml::answersHead();
             stream->started = true;
         }
         try {
             while (chunk.size() < 32 * 1024) {
                 const auto choice = stream->cursor.next();
                 if (!choice) {
-                    chunk += "</Entries>\n";
+                    chunk += PollXml::answersTail();
                     if (!sink.write(chunk.data(), chunk.size()))
                         return false;
                     sink.done();
@@ -315,34 +304,13 @@ void HttpApp::pollAnswers(httplib::Response &res)
 
 void HttpApp::videoList(const httplib::Request &req, httplib::Response &res)
 {
-    const std::string base = publicBase(req);
-    std::string json = "[";
-    bool first = true;
-    for (const auto &v : stores_.videos.list()) {
-        const std::string media = base + "media/" + v.media;
-        const std::string thumb = base + "media/" + v.thumbnail;
-        char date[32];
-        const std::time_t t = static_cast<std::time_t>(v.created);
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &utc);
-        json += first ? "\n" : ",\n";
-        first = false;
-        json += "  {\"id\": " + std::to_string(v.id) + ", \"title\": \"" + TextCodec::jsonEscape(v.title) +
-                "\", \"description\": \"\", \"embed_privacy\": \"" + v.privacy + "\", \"upload_date\": \"" + date +
-                "\",\n   \"thumbnail_small\": \"" + TextCodec::jsonEscape(thumb) + "\", \"thumbnail_medium\": \"" +
-                TextCodec::jsonEscape(thumb) + "\", \"thumbnail_large\": \"" + TextCodec::jsonEscape(thumb) +
-                "\",\n   \"url\": \"" + TextCodec::jsonEscape(media) + "\", \"media_url\": \"" +
-                TextCodec::jsonEscape(media) + "\", \"media_type\": \"" + v.mediaType + "\"}";
-    }
-    json += first ? "]\n" : "\n]\n";
+    const std::string json = VideoFeed::json(stores_.videos.list(), publicBase(req));
     res.set_header("Cache-Control", "no-store");
     res.set_content(json, "application/json; charset=utf-8");
 }
 
-void HttpApp::mediaFile(const httplib::Request &req, const std::string &name, httplib::Response &res)
+void HttpApp::mediaFile(const std::string &name, httplib::Response &res)
 {
-    (void)req;
     if (!Files::isGeneratedFileName(name)) {
         notFound(res);
         return;
@@ -356,9 +324,8 @@ void HttpApp::mediaFile(const httplib::Request &req, const std::string &name, ht
     serveFile(res, path, StaticFiles::mediaTypeOf(name));
 }
 
-void HttpApp::staticFile(const httplib::Request &req, const std::string &rest, httplib::Response &res)
+void HttpApp::staticFile(const std::string &rest, httplib::Response &res)
 {
-    (void)req;
     const auto path = stores_.statics.resolve(rest);
     if (!path) {
         notFound(res);

@@ -56,8 +56,8 @@ private:
     void pollData(httplib::Response &res);
     void pollAnswers(httplib::Response &res);
     void videoList(const httplib::Request &req, httplib::Response &res);
-    void mediaFile(const httplib::Request &req, const std::string &name, httplib::Response &res);
-    void staticFile(const httplib::Request &req, const std::string &rest, httplib::Response &res);
+    void mediaFile(const std::string &name, httplib::Response &res);
+    void staticFile(const std::string &rest, httplib::Response &res);
     void submitVote(const httplib::ContentReader &reader, httplib::Response &res);
     void upload(const httplib::Request &req, const httplib::ContentReader &reader, httplib::Response &res);
     void sendMail(const httplib::Request &req, const httplib::ContentReader &reader, httplib::Response &res);

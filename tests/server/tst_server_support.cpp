@@ -1,9 +1,11 @@
 // TestContentServer itself, as the app's suites use it.
 #include "TestContentServer.h"
 
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QtTest>
 
 class TestSupport : public QObject {
@@ -58,6 +60,53 @@ private slots:
         QVERIFY(done.wait(10000));
         QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);
         delete reply;
+    }
+
+    void qtClientUploadsAndSends()
+    {
+        // The two requests of Part 4.5 as Qt's network classes send them (what the app uses).
+        TestContentServer server(QStringLiteral(BRAMBLE_SOURCE_DIR "/tests/server/fixtures/xml"));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QNetworkAccessManager nam;
+
+        QFile jpeg(QStringLiteral(BRAMBLE_SOURCE_DIR "/tests/server/fixtures/media/tiny.jpg"));
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"Filedata\"; filename=\"bramble_1703325600000.jpg\""));
+        file.setBody(jpeg.readAll());
+        multi->append(file);
+        QNetworkReply *up = nam.post(QNetworkRequest(server.baseUrl().resolved(QUrl("php/upload.php"))), multi);
+        multi->setParent(up);
+        QSignalSpy upDone(up, &QNetworkReply::finished);
+        QVERIFY(upDone.wait(10000));
+        QCOMPARE(up->error(), QNetworkReply::NoError);
+        const QUrlQuery upReply(QString::fromUtf8(up->readAll()));
+        const QString fileName = upReply.queryItemValue(QStringLiteral("fileName"));
+        QVERIFY(fileName.startsWith("photo_"));
+        up->deleteLater();
+
+        QUrlQuery form;
+        form.addQueryItem("to_email", "friend.one@example.com");
+        form.addQueryItem("from_email", "young.viewer@example.org");
+        form.addQueryItem("message", QString::fromUtf8("Helo! Dyma fy nghi. Ŵ ŷ"));
+        form.addQueryItem("subject", "Photo from Bramble a Fidget");
+        form.addQueryItem("attachment", fileName);
+        form.addQueryItem("include_glimmet", "true");
+        QNetworkRequest request(server.baseUrl().resolved(QUrl("php/send.php")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *send = nam.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+        QSignalSpy sendDone(send, &QNetworkReply::finished);
+        QVERIFY(sendDone.wait(10000));
+        QCOMPARE(send->readAll(), QByteArray("1"));
+        send->deleteLater();
+
+        QString out;
+        QVERIFY(server.runAdmin({"outbox", "show", "1"}, &out));
+        QVERIFY2(out.contains(QString::fromUtf8("Helo! Dyma fy nghi. Ŵ ŷ")), qPrintable(out));
+        QVERIFY2(out.contains("Picture:    " + server.dataDir() + "/uploads/" + fileName), qPrintable(out));
     }
 
     void defaultSeedIsTheRepositoryXmlFolder()
