@@ -18,7 +18,7 @@ class UploadStore;
 class VideoStore;
 class VoteWriter;
 
-// The HTTP side of the content server: every exchange of Part 2.7 under the base path.
+// The HTTP side of the content server: every exchange under the base path.
 class HttpApp {
 public:
     struct Stores {

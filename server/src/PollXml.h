@@ -5,7 +5,7 @@
 
 namespace bramble {
 
-// The poll's two documents in the form the app reads (Part 5.1), modelled on an online form
+// The poll's two documents in the form the app reads, modelled on an online form
 // service's export: wufoo_data.php and wufoo_answers.php.
 class PollXml {
 public:

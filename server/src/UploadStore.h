@@ -14,7 +14,7 @@ class Database;
 // ("photo_YYYYMMDD_<random>.jpg"); a client's file name is never used.
 class UploadStore {
 public:
-    // Files of this many bytes or more are refused (as the app's MAX_SIZE, Part 4.5).
+    // Files of this many bytes or more are refused.
     static constexpr std::size_t maxSize = 2048000;
 
     UploadStore(Database &db, std::filesystem::path folder);

@@ -6,7 +6,7 @@
 
 namespace bramble {
 
-// The video feed (Part 5.3) as JSON: an array of video objects in the admin's order, with
+// The video feed as JSON: an array of video objects in the admin's order, with
 // absolute URLs under `base` for the thumbnail and the media file.
 class VideoFeed {
 public:

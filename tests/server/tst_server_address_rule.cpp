@@ -1,4 +1,4 @@
-// The app's address rule (Part 4.5) as the mail script applies it.
+// The app's address rule as the mail script applies it.
 #include "AddressRule.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-// The versions list and the documents (Part 2.6), the publish command, seeding and static files.
+// The versions list and the documents, the publish command, seeding and static files.
 #include "ServerTestKit.h"
 
 #include <QtTest>

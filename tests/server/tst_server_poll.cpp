@@ -1,4 +1,4 @@
-// The weekly poll (Part 5.1): the question document, the answers document and the vote.
+// The weekly poll: the question document, the answers document and the vote.
 #include "ServerTestKit.h"
 
 #include <QtTest>

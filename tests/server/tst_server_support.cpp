@@ -64,7 +64,7 @@ private slots:
 
     void qtClientUploadsAndSends()
     {
-        // The two requests of Part 4.5 as Qt's network classes send them (what the app uses).
+        // The picture upload and mail requests as Qt's network classes send them (what the app uses).
         TestContentServer server(QStringLiteral(BRAMBLE_SOURCE_DIR "/tests/server/fixtures/xml"));
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         QNetworkAccessManager nam;

@@ -1,4 +1,4 @@
-// The picture upload (Part 4.5): JPEG by content, under 2,048,000 bytes, stored under a name the
+// The picture upload: JPEG by content, under 2,048,000 bytes, stored under a name the
 // server makes.
 #include "ServerTestKit.h"
 

@@ -1,4 +1,4 @@
-// The video feed (Part 5.3): the sample videos, `video add`, and the files it points to.
+// The video feed: the sample videos, `video add`, and the files it points to.
 #include "ServerTestKit.h"
 
 #include <QJsonArray>
