@@ -1,0 +1,121 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+
+namespace bramble {
+
+namespace {
+const char *const schemaV1 = R"sql(
+CREATE TABLE IF NOT EXISTS meta (
+    key   TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS polls (
+    id          INTEGER PRIMARY KEY,
+    created     INTEGER NOT NULL,
+    cy_question TEXT NOT NULL, cy_answer1 TEXT NOT NULL, cy_answer2 TEXT NOT NULL, cy_answer3 TEXT NOT NULL,
+    en_question TEXT NOT NULL, en_answer1 TEXT NOT NULL, en_answer2 TEXT NOT NULL, en_answer3 TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS votes (
+    id      INTEGER PRIMARY KEY,
+    poll_id INTEGER NOT NULL REFERENCES polls(id),
+    choice  INTEGER NOT NULL CHECK (choice BETWEEN 1 AND 3),
+    created INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS votes_by_poll ON votes(poll_id, id);
+CREATE TABLE IF NOT EXISTS uploads (
+    name    TEXT PRIMARY KEY,
+    size    INTEGER NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS outbox (
+    id              INTEGER PRIMARY KEY,
+    created         INTEGER NOT NULL,
+    message_id      TEXT NOT NULL,
+    to_addr         TEXT NOT NULL,
+    reply_to        TEXT NOT NULL,
+    subject         TEXT NOT NULL,
+    body            TEXT NOT NULL,
+    attachment      TEXT REFERENCES uploads(name),
+    include_glimmet TEXT NOT NULL,
+    status          TEXT NOT NULL DEFAULT 'queued' CHECK (status IN ('queued', 'sent', 'failed')),
+    attempts        INTEGER NOT NULL DEFAULT 0,
+    next_attempt    INTEGER NOT NULL DEFAULT 0,
+    last_error      TEXT NOT NULL DEFAULT '',
+    sent_at         INTEGER
+);
+CREATE INDEX IF NOT EXISTS outbox_due ON outbox(status, next_attempt);
+CREATE TABLE IF NOT EXISTS videos (
+    id         INTEGER PRIMARY KEY,
+    position   INTEGER NOT NULL,
+    created    INTEGER NOT NULL,
+    title      TEXT NOT NULL,
+    privacy    TEXT NOT NULL CHECK (privacy IN ('anybody', 'nowhere')),
+    thumbnail  TEXT NOT NULL,
+    media      TEXT NOT NULL,
+    media_type TEXT NOT NULL
+);
+)sql";
+} // namespace
+
+Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
+{
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("cannot open database " + file.string() + ": " + msg);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_extended_result_codes(db_, 1);
+    if (mode == Mode::ReadWrite) {
+        exec("PRAGMA journal_mode=WAL");
+        // In WAL mode NORMAL loses nothing when the process is killed; only a power cut can drop
+        // the last commits before a checkpoint.
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA foreign_keys=ON");
+        migrate();
+    }
+}
+
+Database::~Database()
+{
+    if (db_)
+        sqlite3_close(db_);
+}
+
+void Database::exec(const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        throw std::runtime_error("database: " + msg);
+    }
+}
+
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::changes() const { return sqlite3_changes(db_); }
+
+void Database::migrate()
+{
+    std::lock_guard lock(mutex_);
+    transaction([&] {
+        auto version = prepare("PRAGMA user_version");
+        version.step();
+        const auto current = version.integer(0);
+        if (current > 1)
+            throw std::runtime_error("database " + file_.string() + " was written by a newer bramble-server");
+        if (current < 1) {
+            exec(schemaV1);
+            exec("PRAGMA user_version=1");
+        }
+    });
+}
+
+} // namespace bramble

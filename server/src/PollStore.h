@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bramble {
+
+class Database;
+
+// One language's version of a poll: the question and its three answers.
+struct PollText {
+    std::string question;
+    std::array<std::string, 3> answers;
+};
+
+struct Poll {
+    std::int64_t id = 0;
+    std::int64_t created = 0;
+    PollText cy; // Welsh: votes are counted and submitted by these labels
+    PollText en;
+};
+
+// The weekly poll: the newest poll is the current one; votes belong to one poll.
+class PollStore {
+public:
+    explicit PollStore(Database &db);
+
+    std::optional<Poll> current();
+    // Makes a new current poll (its count starts at zero). Returns its id.
+    std::int64_t set(const PollText &cy, const PollText &en);
+
+    // What became of one vote (VoteWriter stores them): a vote counts when its label equals one
+    // of the current poll's Welsh labels (the first equal one, as the app counts).
+    enum class VoteResult { Stored, UnknownAnswer, NoPoll };
+    std::array<std::int64_t, 3> results(std::int64_t pollId);
+
+    // Empty when the texts are fit for a poll, else what is wrong with them.
+    static std::string check(const PollText &text, std::string_view language);
+
+private:
+    Database &db_;
+};
+
+} // namespace bramble

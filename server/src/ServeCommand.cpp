@@ -1,0 +1,181 @@
+#include "ServeCommand.h"
+
+#include "AddressRule.h"
+#include "ArgParser.h"
+#include "Checkpointer.h"
+#include "DataFolder.h"
+#include "Database.h"
+#include "DocumentStore.h"
+#include "HttpApp.h"
+#include "Log.h"
+#include "MailQueue.h"
+#include "MailSender.h"
+#include "PollStore.h"
+#include "Seeder.h"
+#include "SignalWatcher.h"
+#include "StaticFiles.h"
+#include "UploadStore.h"
+#include "VideoStore.h"
+#include "VoteWriter.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#ifndef BRAMBLE_SERVER_SEED_DIR
+#define BRAMBLE_SERVER_SEED_DIR "xml"
+#endif
+#ifndef BRAMBLE_SERVER_STATIC_DIR
+#define BRAMBLE_SERVER_STATIC_DIR "static"
+#endif
+#ifndef BRAMBLE_SERVER_SAMPLE_DIR
+#define BRAMBLE_SERVER_SAMPLE_DIR "sample"
+#endif
+
+namespace bramble {
+
+namespace {
+ArgParser parser()
+{
+    ArgParser p("bramble-server serve --data DIR [OPTIONS]",
+                "Serves the app's documents, poll, picture upload, mail scripts, video feed and static files\n"
+                "under the base path, until SIGINT or SIGTERM. A new data folder is filled with sample content.\n"
+                "Prints \"[ Server ] listening on URL\" once it accepts connections.");
+    p.option("--data", "DIR", "the data folder (created when missing)")
+        .option("--port", "P", "TCP port, 0 for any free one (default 8080)")
+        .option("--host", "ADDR", "address to listen on (default 127.0.0.1)")
+        .option("--base", "PATH", "base path of every address (default /app/)")
+        .option("--public-url", "URL", "absolute URL of the base as the world sees it, for the video feed\n"
+                                       "                              (default: from the request's Host)")
+        .option("--smtp", "URL", "SMTP relay for outgoing mail, smtp://host:port or smtps://host:port;\n"
+                                 "                              without one, mail stays queued for the admin")
+        .option("--smtp-user", "USER", "relay login; the password is read from BRAMBLE_SMTP_PASSWORD")
+        .option("--sender", "ADDR", "the server's own sender address (default bramble@localhost)")
+        .option("--sender-name", "NAME", "display name of the sender (default \"Bramble a Fidget\")")
+        .option("--smtp-retry", "SECONDS", "first pause before a failed delivery is tried again (default 30)")
+        .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
+        .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
+        .option("--static", "DIR", "static files (default: the source tree's server/static/)")
+        .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
+        .option("--threads", "N", "request threads, one per open connection (default 64)")
+        .flag("--quiet", "no log line per request");
+    return p;
+}
+
+std::string normaliseBase(std::string base)
+{
+    if (base.empty() || base.front() != '/')
+        base.insert(base.begin(), '/');
+    if (base.back() != '/')
+        base += '/';
+    for (char c : base)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '_' ||
+              c == '-' || c == '.'))
+            throw UsageError("--base holds only letters, digits, \"/\", \"_\", \"-\" and \".\"");
+    if (base.find("//") != std::string::npos || base.find("/.") != std::string::npos)
+        throw UsageError("--base is a plain path such as /app/");
+    return base;
+}
+} // namespace
+
+int ServeCommand::run(const std::vector<std::string> &args)
+{
+    ArgParser p = parser();
+    if (!p.parse(args)) {
+        std::cout << p.help();
+        return 0;
+    }
+    ServeConfig c;
+    c.data = p.required("--data");
+    c.port = p.integer("--port", 8080, 0, 65535);
+    c.host = p.value("--host", c.host);
+    c.base = normaliseBase(p.value("--base", c.base));
+    c.publicUrl = p.value("--public-url");
+    if (!c.publicUrl.empty()) {
+        if (!c.publicUrl.starts_with("http://") && !c.publicUrl.starts_with("https://"))
+            throw UsageError("--public-url is an http:// or https:// URL");
+        if (c.publicUrl.back() != '/')
+            c.publicUrl += '/';
+    }
+    c.smtpUrl = p.value("--smtp");
+    if (!c.smtpUrl.empty() && !c.smtpUrl.starts_with("smtp://") && !c.smtpUrl.starts_with("smtps://"))
+        throw UsageError("--smtp is an smtp:// or smtps:// URL");
+    c.smtpUser = p.value("--smtp-user");
+    if (const char *pw = std::getenv("BRAMBLE_SMTP_PASSWORD"))
+        c.smtpPassword = pw;
+    c.sender = p.value("--sender", c.sender);
+    if (c.sender.find_first_of("<>\r\n\" ,;") != std::string::npos || c.sender.find('@') == std::string::npos)
+        throw UsageError("--sender is a plain address such as shows@example.org");
+    c.senderName = p.value("--sender-name", c.senderName);
+    if (c.senderName.find_first_of("\r\n") != std::string::npos)
+        throw UsageError("--sender-name is one line");
+    c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
+    c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
+    c.threads = p.integer("--threads", 64, 2, 1024);
+    c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
+    c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
+    c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);
+    c.quiet = p.has("--quiet");
+    return serve(c);
+}
+
+int ServeCommand::serve(const ServeConfig &config)
+{
+    // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
+    SignalWatcher::blockSignals();
+
+    DataFolder folder(config.data);
+    folder.create();
+    if (!folder.lockForServing()) {
+        std::cerr << "bramble-server: serve: another bramble-server is serving " << folder.root().string() << "\n";
+        return 1;
+    }
+    Database db(folder.database());
+    // Checkpoints run beside the requests, not inside a commit.
+    Checkpointer checkpointer(folder.database());
+    db.exec("PRAGMA wal_autocheckpoint=0");
+    DocumentStore documents(folder.publish());
+    PollStore polls(db);
+    UploadStore uploads(db, folder.uploads());
+    VideoStore videos(db, folder.media());
+    const std::string domain = config.sender.substr(config.sender.find('@') + 1);
+    MailQueue mail(db, domain.empty() ? "localhost" : domain);
+    StaticFiles statics(config.staticDir);
+    Seeder::seedIfNew(db, documents, polls, videos, {config.seed, config.sample});
+
+    std::unique_ptr<MailSender> sender;
+    if (!config.smtpUrl.empty()) {
+        MailSender::Config mc;
+        mc.relayUrl = config.smtpUrl;
+        mc.user = config.smtpUser;
+        mc.password = config.smtpPassword;
+        mc.sender = {config.sender, config.senderName};
+        mc.retrySeconds = config.smtpRetrySeconds;
+        sender = std::make_unique<MailSender>(mail, uploads, mc);
+    } else {
+        Log::line("Server", "no SMTP relay (--smtp): mail stays queued in the outbox");
+    }
+
+    VoteWriter votes(db);
+    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get()});
+    if (!app.bind()) {
+        std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
+        return 1;
+    }
+    SignalWatcher watcher([&app](int) { app.stop(); });
+    checkpointer.start();
+    if (sender)
+        sender->start();
+    Log::line("Server", "data folder " + folder.root().string());
+    Log::line("Server", "listening on " + app.url());
+    app.run();
+    votes.stop();
+    if (sender)
+        sender->stop();
+    checkpointer.stop();
+    Log::line("Server", "stopped");
+    return 0;
+}
+
+} // namespace bramble

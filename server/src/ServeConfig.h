@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace bramble {
+
+// What `serve` was told on its command line.
+struct ServeConfig {
+    std::string host = "127.0.0.1";
+    int port = 8080; // 0: any free port
+    std::string base = "/app/";
+    std::string publicUrl; // absolute base for the URLs in the video feed; from Host when empty
+    std::filesystem::path data;
+    std::filesystem::path seed;       // documents seeded into a new data folder
+    std::filesystem::path staticDir;  // static files (the player page)
+    std::filesystem::path sample;     // sample videos seeded into a new data folder
+    std::string smtpUrl;              // no relay: mail stays queued
+    std::string smtpUser;             // password from BRAMBLE_SMTP_PASSWORD
+    std::string smtpPassword;
+    std::string sender = "bramble@localhost";
+    std::string senderName = "Bramble a Fidget";
+    int smtpRetrySeconds = 30;
+    int mailLimit = 20;     // accepted mails per client and hour
+    int threads = 64;       // request threads (one per open connection)
+    bool quiet = false;     // no line per request
+};
+
+} // namespace bramble

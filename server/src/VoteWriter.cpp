@@ -1,0 +1,93 @@
+#include "VoteWriter.h"
+
+#include "Database.h"
+
+#include <ctime>
+#include <exception>
+
+namespace bramble {
+
+VoteWriter::VoteWriter(Database &db) : db_(db), thread_([this] { run(); }) {}
+
+VoteWriter::~VoteWriter() { stop(); }
+
+PollStore::VoteResult VoteWriter::vote(std::string welshLabel)
+{
+    std::future<PollStore::VoteResult> result;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            throw std::runtime_error("the vote writer has stopped");
+        queue_.push_back({std::move(welshLabel), {}});
+        result = queue_.back().result.get_future();
+    }
+    cv_.notify_one();
+    return result.get();
+}
+
+void VoteWriter::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    cv_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void VoteWriter::run()
+{
+    std::vector<Pending> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            cv_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+            if (queue_.empty())
+                return; // stopping, nothing left
+            batch.swap(queue_);
+        }
+        write(batch);
+        batch.clear();
+    }
+}
+
+void VoteWriter::write(std::vector<Pending> &batch)
+{
+    std::vector<PollStore::VoteResult> results(batch.size(), PollStore::VoteResult::NoPoll);
+    try {
+        std::lock_guard lock(db_.mutex());
+        db_.transaction([&] {
+            auto poll = db_.prepare("SELECT id, cy_answer1, cy_answer2, cy_answer3 FROM polls ORDER BY id DESC LIMIT 1");
+            if (!poll.step())
+                return; // every vote: NoPoll
+            const std::int64_t pollId = poll.integer(0);
+            const std::string labels[3] = {poll.text(1), poll.text(2), poll.text(3)};
+            auto insert = db_.prepare("INSERT INTO votes (poll_id, choice, created) VALUES (?,?,?)");
+            const auto now = static_cast<std::int64_t>(std::time(nullptr));
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                int choice = 0;
+                for (int k = 0; k < 3 && choice == 0; ++k)
+                    if (labels[k] == batch[i].label)
+                        choice = k + 1; // the first equal label, as the app counts
+                if (choice == 0) {
+                    results[i] = PollStore::VoteResult::UnknownAnswer;
+                    continue;
+                }
+                insert.bind(1, pollId).bind(2, static_cast<std::int64_t>(choice)).bind(3, now);
+                insert.run();
+                insert.reset();
+                results[i] = PollStore::VoteResult::Stored;
+            }
+        });
+    } catch (...) {
+        const auto error = std::current_exception();
+        for (auto &p : batch)
+            p.result.set_exception(error);
+        return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        batch[i].result.set_value(results[i]);
+}
+
+} // namespace bramble

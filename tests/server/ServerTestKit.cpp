@@ -1,0 +1,332 @@
+#include "ServerTestKit.h"
+
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#ifndef BRAMBLE_SERVER_TEST_FIXTURES
+#error "BRAMBLE_SERVER_TEST_FIXTURES must name tests/server/fixtures"
+#endif
+
+namespace kit {
+
+QString fixture(const QString &relative) { return QStringLiteral(BRAMBLE_SERVER_TEST_FIXTURES "/") + relative; }
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+std::unique_ptr<httplib::Client> client(const TestContentServer &server)
+{
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+    c->set_connection_timeout(5, 0);
+    c->set_read_timeout(30, 0);
+    c->set_write_timeout(30, 0);
+    return c;
+}
+
+std::string path(const std::string &rest) { return "/app/" + rest; }
+
+namespace {
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+}
+
+void sendAll(int fd, const std::string &data)
+{
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+} // namespace
+
+RawReply raw(const TestContentServer &server, const std::string &request)
+{
+    RawReply reply;
+    const int fd = connectTo(server.port());
+    if (fd < 0)
+        return reply;
+    sendAll(fd, request);
+    std::string all;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    const auto end = all.find("\r\n\r\n");
+    reply.headers = all.substr(0, end);
+    if (end != std::string::npos)
+        reply.body = all.substr(end + 4);
+    if (all.starts_with("HTTP/1.")) {
+        const auto sp = all.find(' ');
+        reply.status = std::atoi(all.c_str() + sp + 1);
+    }
+    return reply;
+}
+
+RawReply rawGet(const TestContentServer &server, const std::string &target)
+{
+    return raw(server, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+std::string jpegOfSize(std::size_t size)
+{
+    const QByteArray base = readFile(fixture(QStringLiteral("media/tiny.jpg")));
+    if (base.size() < 4 || size < std::size_t(base.size()) + 4)
+        throw std::runtime_error("jpegOfSize: size too small");
+    std::size_t extra = size - std::size_t(base.size());
+    std::string out(base.constData(), 2); // SOI
+    while (extra > 0) {
+        std::size_t segment = std::min<std::size_t>(extra, 65537); // FF FE, length, payload
+        if (extra - segment > 0 && extra - segment < 4)
+            segment -= 4;
+        const std::size_t length = segment - 2;
+        out += char(0xFF);
+        out += char(0xFE);
+        out += char((length >> 8) & 0xFF);
+        out += char(length & 0xFF);
+        out.append(length - 2, 'c');
+        extra -= segment;
+    }
+    out.append(base.constData() + 2, std::size_t(base.size()) - 2);
+    return out;
+}
+
+std::string multipart(const std::string &boundary, const std::string &field, const std::string &fileName,
+                      const std::string &data, const std::string &type)
+{
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"; filename=\"" + fileName +
+           "\"\r\nContent-Type: " + type + "\r\n\r\n" + data + "\r\n--" + boundary + "--\r\n";
+}
+
+httplib::Result upload(httplib::Client &client, const std::string &data, const std::string &fileName,
+                       const std::string &field)
+{
+    const std::string boundary = "----bramble-test-boundary-7d2f";
+    return client.Post(path("php/upload.php").c_str(), multipart(boundary, field, fileName, data),
+                       ("multipart/form-data; boundary=" + boundary).c_str());
+}
+
+std::string fileNameOf(const std::string &replyBody)
+{
+    if (!replyBody.starts_with("fileName="))
+        return {};
+    return replyBody.substr(9);
+}
+
+std::string formEncode(const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const auto &[key, value] : fields) {
+        if (!out.empty())
+            out += '&';
+        for (const std::string *part : {&key, &value}) {
+            for (unsigned char c : *part) {
+                if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+                    out += char(c);
+                else if (c == ' ')
+                    out += '+';
+                else {
+                    out += '%';
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                }
+            }
+            if (part == &key)
+                out += '=';
+        }
+    }
+    return out;
+}
+
+httplib::Result postForm(httplib::Client &client, const std::string &rest,
+                         const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    return client.Post(path(rest).c_str(), formEncode(fields), "application/x-www-form-urlencoded");
+}
+
+std::string base64Decode(const std::string &text)
+{
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::string out;
+    int bits = 0;
+    unsigned buffer = 0;
+    for (char c : text) {
+        if (c == '=')
+            break;
+        const int v = value(c);
+        if (v < 0)
+            continue;
+        buffer = (buffer << 6) | unsigned(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += char((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+SmtpSink::SmtpSink(int failFirst) : failFirst_(failFirst)
+{
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 8) != 0)
+        throw std::runtime_error("SmtpSink: cannot listen");
+    socklen_t len = sizeof addr;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+SmtpSink::~SmtpSink()
+{
+    stopping_ = true;
+    thread_.join();
+    ::close(listenFd_);
+}
+
+std::vector<SmtpSink::Message> SmtpSink::messages() const
+{
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+bool SmtpSink::waitFor(std::size_t count, int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard lock(mutex_);
+            if (messages_.size() >= count)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void SmtpSink::serve()
+{
+    while (!stopping_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        if (fd >= 0) {
+            session(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void SmtpSink::session(int fd)
+{
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string in;
+    auto readLine = [&](std::string &line) {
+        for (;;) {
+            const auto eol = in.find("\r\n");
+            if (eol != std::string::npos) {
+                line = in.substr(0, eol);
+                in.erase(0, eol + 2);
+                return true;
+            }
+            char buf[4096];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            in.append(buf, static_cast<std::size_t>(n));
+        }
+    };
+    sendAll(fd, "220 sink ESMTP test\r\n");
+    Message current;
+    std::string line;
+    while (!stopping_ && readLine(line)) {
+        const std::string verb = line.substr(0, 4);
+        if (verb == "EHLO" || verb == "HELO") {
+            sendAll(fd, "250-sink\r\n250 8BITMIME\r\n");
+        } else if (line.starts_with("MAIL FROM:")) {
+            if (failFirst_ > 0) {
+                --failFirst_;
+                ++refused_;
+                sendAll(fd, "451 4.3.0 try again later\r\n");
+                continue;
+            }
+            current = Message{};
+            current.from = line.substr(10);
+            sendAll(fd, "250 OK\r\n");
+        } else if (line.starts_with("RCPT TO:")) {
+            current.recipients.push_back(line.substr(8));
+            sendAll(fd, "250 OK\r\n");
+        } else if (verb == "DATA") {
+            sendAll(fd, "354 go ahead\r\n");
+            std::string data;
+            while (readLine(line) && line != ".")
+                data += (line.starts_with("..") ? line.substr(1) : line) + "\r\n";
+            current.data = data;
+            {
+                std::lock_guard lock(mutex_);
+                messages_.push_back(current);
+            }
+            sendAll(fd, "250 OK queued\r\n");
+        } else if (verb == "QUIT") {
+            sendAll(fd, "221 bye\r\n");
+            return;
+        } else if (verb == "RSET" || verb == "NOOP") {
+            sendAll(fd, "250 OK\r\n");
+        } else {
+            sendAll(fd, "502 not here\r\n");
+        }
+    }
+}
+
+} // namespace kit

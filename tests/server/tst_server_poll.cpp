@@ -1,0 +1,233 @@
+// The weekly poll: the question document, the answers document and the vote.
+#include "ServerTestKit.h"
+
+#include <QtTest>
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+const QStringList welsh{QString::fromUtf8("Pa gêm mae dy gi yn ei hoffi orau?"), QString::fromUtf8("Nôl y bêl"),
+                        QString::fromUtf8("Tynnu'r rhaff"), QStringLiteral("Chwarae cuddio")};
+const QStringList english{"Which game does your dog like best?", "Fetch the ball", "Tug of war", "Hide and seek"};
+
+struct Version {
+    std::string question;
+    std::vector<std::string> answers;
+};
+
+std::vector<Version> fields(const std::string &xml)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size()))
+        return {};
+    std::vector<Version> out;
+    for (auto field : doc.document_element().children("Field")) {
+        Version v;
+        v.question = field.child("Title").text().get();
+        for (auto choice : field.child("Choices").children("Choice"))
+            v.answers.push_back(choice.child("Label").text().get());
+        out.push_back(v);
+    }
+    return out;
+}
+
+std::vector<std::string> entries(const std::string &xml, bool *wellFormed = nullptr)
+{
+    pugi::xml_document doc;
+    const bool ok = bool(doc.load_buffer(xml.data(), xml.size()));
+    if (wellFormed)
+        *wellFormed = ok;
+    std::vector<std::string> out;
+    for (auto entry : doc.document_element().children("Entry"))
+        out.push_back(entry.child("Field1").text().get());
+    return out;
+}
+
+std::string utf8(const QString &s) { return s.toStdString(); }
+} // namespace
+
+class TestPoll : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestContentServer> server;
+
+    std::vector<std::string> answers()
+    {
+        auto c = kit::client(*server);
+        auto r = c->Get(kit::path("wufoo/wufoo_answers.php").c_str());
+        return r ? entries(r->body) : std::vector<std::string>{};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        server = std::make_unique<TestContentServer>(kit::fixture("xml"));
+        QVERIFY2(server->start(), qPrintable(server->errorString()));
+    }
+    void cleanupTestCase() { QVERIFY(server->stop()); }
+
+    void samplePoll()
+    {
+        auto c = kit::client(*server);
+        auto r = c->Get(kit::path("wufoo/wufoo_data.php").c_str());
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        const auto f = fields(r->body);
+        QCOMPARE(f.size(), std::size_t(3));
+        QCOMPARE(f[1].question, utf8(welsh[0])); // second Field: Welsh
+        QCOMPARE(f[2].question, utf8(english[0])); // third Field: English
+        QCOMPARE(f[1].answers, (std::vector<std::string>{utf8(welsh[1]), utf8(welsh[2]), utf8(welsh[3])}));
+        QCOMPARE(f[2].answers, (std::vector<std::string>{utf8(english[1]), utf8(english[2]), utf8(english[3])}));
+        QVERIFY(answers().empty());
+    }
+
+    void voteStored()
+    {
+        auto c = kit::client(*server);
+        auto r = kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[2])}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        QCOMPARE(answers(), (std::vector<std::string>{utf8(welsh[2])}));
+        QString out;
+        QVERIFY(server->runAdmin({"poll", "results"}, &out));
+        QVERIFY2(out.contains(QString::fromUtf8("2. Tynnu'r rhaff / Tug of war: 1")), qPrintable(out));
+        QVERIFY2(out.contains("Total: 1"), qPrintable(out));
+    }
+
+    void refusedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("English label") << QByteArray("answer=Fetch+the+ball");
+        QTest::newRow("unknown answer") << QByteArray("answer=Chwarae+p%C3%AAl-droed");
+        QTest::newRow("empty answer") << QByteArray("answer=");
+        QTest::newRow("no answer field") << QByteArray("vote=Chwarae+cuddio");
+        QTest::newRow("empty body") << QByteArray("");
+        QTest::newRow("trailing space") << QByteArray("answer=Chwarae+cuddio+");
+        QTest::newRow("other letter case") << QByteArray("answer=chwarae+cuddio");
+        QTest::newRow("broken escape") << QByteArray("answer=Chwarae%2");
+        QTest::newRow("question as answer") << QByteArray("answer=Pa+g%C3%AAm+mae+dy+gi+yn+ei+hoffi+orau%3F");
+    }
+    void refusedAnswers()
+    {
+        QFETCH(QByteArray, body);
+        const auto before = answers().size();
+        auto c = kit::client(*server);
+        auto r = c->Post(kit::path("wufoo/wufoo_submit.php").c_str(), body.toStdString(),
+                         "application/x-www-form-urlencoded");
+        QVERIFY(r);
+        QCOMPARE(r->status, 400);
+        QCOMPARE(answers().size(), before);
+    }
+
+    void oversizedVoteRefused()
+    {
+        const auto before = answers().size();
+        auto c = kit::client(*server);
+        auto r = c->Post(kit::path("wufoo/wufoo_submit.php").c_str(), "answer=" + std::string(100000, 'a'),
+                         "application/x-www-form-urlencoded");
+        QVERIFY(r);
+        QVERIFY(r->status >= 400);
+        QCOMPARE(answers().size(), before);
+    }
+
+    void concurrentVotes()
+    {
+        const auto before = answers().size();
+        std::atomic<int> ok{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                auto c = kit::client(*server);
+                c->set_keep_alive(true);
+                for (int i = 0; i < 50; ++i) {
+                    auto r = kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[1 + (t + i) % 3])}});
+                    if (r && r->status == 200)
+                        ++ok;
+                }
+            });
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(ok.load(), 400);
+        QCOMPARE(answers().size(), before + 400);
+    }
+
+    void newPollStartsAtZero()
+    {
+        const QStringList cy{"Beth yw hoff fwyd dy gi?", "Selsig", "Asgwrn", "Bisgedi"};
+        const QStringList en{"What is your dog's favourite food?", "Sausages", "A bone", "Biscuits"};
+        QString out;
+        QVERIFY2(server->setPoll(cy, en, &out), qPrintable(out));
+        auto c = kit::client(*server);
+        const auto f = fields(c->Get(kit::path("wufoo/wufoo_data.php").c_str())->body);
+        QCOMPARE(f.size(), std::size_t(3));
+        QCOMPARE(f[1].question, utf8(cy[0]));
+        QCOMPARE(f[2].answers.at(0), std::string("Sausages"));
+        QVERIFY(answers().empty());
+        // The old poll's labels are no longer votes.
+        QCOMPARE(kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[1])}})->status, 400);
+        QCOMPARE(kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", "Selsig"}})->status, 200);
+        QCOMPARE(answers(), (std::vector<std::string>{"Selsig"}));
+    }
+
+    void pollSetRefusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("three Welsh values") << QStringList{"poll", "set", "--cy", "Q", "A", "B", "--en", "Q", "A", "B", "C"};
+        QTest::newRow("no English") << QStringList{"poll", "set", "--cy", "Q", "A", "B", "C"};
+        QTest::newRow("empty answer") << QStringList{"poll", "set", "--cy", "Q", "A", "", "C", "--en", "Q", "A", "B", "C"};
+        QTest::newRow("line break") << QStringList{"poll", "set", "--cy", "Q\nX", "A", "B", "C", "--en", "Q", "A", "B", "C"};
+    }
+    void pollSetRefusesBadInput()
+    {
+        QFETCH(QStringList, args);
+        QString out;
+        QVERIFY(!server->runAdmin(args, &out));
+        QVERIFY2(out.contains("bramble-server: poll set:"), qPrintable(out));
+    }
+
+    void answersStreamHundredThousandVotes()
+    {
+        // 100,000 votes written straight into the database (as a busy week would leave them),
+        // while the server runs: the answers document streams them all.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open((server->dataDir() + "/bramble.db").toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt *insert = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "INSERT INTO votes (poll_id, choice, created) "
+                                    "VALUES ((SELECT MAX(id) FROM polls), ?, 0)",
+                                    -1, &insert, nullptr),
+                 SQLITE_OK);
+        for (int i = 0; i < 100000; ++i) {
+            sqlite3_bind_int(insert, 1, 1 + i % 3);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        auto c = kit::client(*server);
+        const auto started = std::chrono::steady_clock::now();
+        auto r = c->Get(kit::path("wufoo/wufoo_answers.php").c_str());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        QCOMPARE(r->get_header_value("Transfer-Encoding"), std::string("chunked")); // streamed, not built whole
+        bool wellFormed = false;
+        const auto all = entries(r->body, &wellFormed);
+        QVERIFY(wellFormed);
+        QCOMPARE(all.size(), std::size_t(100001)); // and the one vote above
+        qInfo("100,001 entries, %zu bytes, in %lld ms", r->body.size(), static_cast<long long>(ms));
+        QString out;
+        QVERIFY(server->runAdmin({"poll", "results"}, &out));
+        QVERIFY2(out.contains("Total: 100001"), qPrintable(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPoll)
+#include "tst_server_poll.moc"
