@@ -1,0 +1,120 @@
+#include "common/LibraryFixture.h"
+#include "common/StageFixture.h"
+#include "content/AssetLibraryManager.h"
+#include "content/AssetLibraryLoaderDO.h"
+#include "content/Clip.h"
+#include "content/TextField.h"
+#include "platform/Fonts.h"
+#include "platform/Storage.h"
+#include "platform/Ticker.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+// What the screens take from the libraries built from art/: every symbol they name, with the
+// children they reach for.
+class TestShippedArt : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Fonts::registerEmbeddedFonts();
+        QVERIFY(LibraryFixture::loadShipped());
+    }
+    void cleanupTestCase() { AssetLibraryManager::destroyInstance(); }
+
+    void menuHasTheSixFeatureClips_data()
+    {
+        QTest::addColumn<QString>("feature");
+        for (const char *f : {"poll", "about", "game", "pimp", "video", "send"})
+            QTest::newRow(f) << f;
+    }
+    void menuHasTheSixFeatureClips()
+    {
+        QFETCH(QString, feature);
+        std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
+        QCOMPARE(menu->bounds(), QRectF(0, 0, 1920, 1080));
+        Clip *clip = menu->childClip(feature + QStringLiteral("_mc"));
+        TextField *label = clip->textField(feature + QStringLiteral("_btn_lbl"));
+        label->setText(QStringLiteral("Zoomalong?"));
+        Clip *button = clip->button(feature + QStringLiteral("_button"));
+        // Grows from its middle: the clip's origin is the button's centre.
+        QVERIFY(std::abs(button->bounds().center().x()) < 2 && std::abs(button->bounds().center().y()) < 12);
+        QVERIFY(button->bounds().width() >= 200); // a large touch target
+    }
+
+    void cornerButtonsAreCentredButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *b : {"SettingsBtn", "HomeBtn", "BackBtn", "InfoBtn", "CloseBtn2"})
+            QTest::newRow(b) << b;
+    }
+    void cornerButtonsAreCentredButtons()
+    {
+        QFETCH(QString, name);
+        std::unique_ptr<Clip> button(AssetLibraryManager::getMC(QStringLiteral("scenes"), name));
+        QVERIFY(button->isButton());
+        QVERIFY(std::abs(button->bounds().center().x()) < 2 && std::abs(button->bounds().center().y()) < 4);
+    }
+
+    void messageWindows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("GenericMessage") << "GenericMessage" << false;
+        QTest::newRow("TandCMC") << "TandCMC" << true;
+    }
+    void messageWindows()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, html);
+        StageFixture fixture;
+        std::unique_ptr<Clip> window(AssetLibraryManager::getMC(QStringLiteral("scenes"), name));
+        QCOMPARE(window->bounds(), QRectF(0, 0, 1920, 1080));
+        QCOMPARE(window->textField(QStringLiteral("message_txt"))->isHtml(), html);
+        window->button(QStringLiteral("back_btn"));
+        Clip *confirm = window->button(QStringLiteral("confirm_btn"));
+        QVERIFY(confirm->totalFrames() >= 3);
+        // The button keeps the colour it shows: playing on the stage changes nothing.
+        fixture.stage().addChild(window.get());
+        confirm->gotoAndStop(2);
+        fixture.advance(500);
+        QCOMPARE(confirm->currentFrame(), 2);
+        window->removeFromParent();
+    }
+
+    void loaderAnimatesAndSplashFillsTheScreen()
+    {
+        StageFixture fixture;
+        std::unique_ptr<Clip> loader(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("LoaderScreen")));
+        QVERIFY(loader->totalFrames() > 1);
+        fixture.stage().addChild(loader.get());
+        fixture.advance(200);
+        QVERIFY(loader->currentFrame() > 1);
+        loader->removeFromParent();
+        std::unique_ptr<Clip> splash(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SplashScreenMC")));
+        QCOMPARE(splash->bounds(), QRectF(0, 0, 1920, 1080));
+    }
+
+    void otherLibrariesHoldSymbols()
+    {
+        for (const QString &library : {QStringLiteral("Tracks"), QStringLiteral("assets"), QStringLiteral("dogs"), QStringLiteral("dognoses")}) {
+            const auto &completed = AssetLibraryManager::getInstance()->completed();
+            auto it = std::find_if(completed.begin(), completed.end(), [&](auto *r) { return r->name() == library; });
+            QVERIFY(it != completed.end());
+        }
+        for (const char *n : {"Three", "Two", "One"})
+            std::unique_ptr<Clip>(AssetLibraryManager::getMC(QStringLiteral("assets"), QString::fromLatin1(n)));
+    }
+
+    void launchImages()
+    {
+        QCOMPARE(QImage(Storage::appFile(QStringLiteral("assets/launch/defaultSD.png"))).size(), QSize(960, 540));
+        QCOMPARE(QImage(Storage::appFile(QStringLiteral("assets/launch/defaultHD.png"))).size(), QSize(1920, 1080));
+    }
+};
+
+QTEST_MAIN(TestShippedArt)
+#include "tst_shipped_art.moc"
