@@ -19,7 +19,7 @@ time_ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N
 run_all() {
   local bare=() launch=() menu=()
   for _ in $(seq 1 "$RUNS"); do
-    bare+=("$(time_ms build/bench_bare_window)")
+    bare+=("$(time_ms build/bench/startup/bench_bare_window)")
     launch+=("$(BRAMBLE_QUIT_AT=launch time_ms build/bramble)")
     menu+=("$(BRAMBLE_QUIT_AT=menu time_ms build/bramble)")
   done
@@ -32,9 +32,7 @@ run_all() {
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-  export -f run_all median time_ms
-  export RUNS
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c run_all
-else
-  run_all
+  # No display: run the whole measurement again on a virtual one.
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
+run_all

@@ -151,8 +151,8 @@ void Bramble_EntryPoint::gpuContextDone(bool created)
         removeChild(_preloader);
         _preloader->deleteLater();
     }
-    setPhase(Phase::Running);
     StateManager::init(Global::stage, ScreenRegistry::screens());
+    setPhase(Phase::Running);
     connect(StateManager::getInstance(), &StateManager::stateChanged, this,
             [](const QString &name) { SnapshotWriter::snapshotNow(name); });
     StateManager::state<SplashScreen>();

@@ -18,9 +18,13 @@ void quitWhenReached(StageView &view, Bramble &entry)
 {
     const QString at = qEnvironmentVariable("BRAMBLE_QUIT_AT");
     if (at == QLatin1String("launch")) {
-        QObject::connect(&Ticker::instance(), &Ticker::frame, &view, [&view] {
-            if (view.isVisible())
-                QCoreApplication::quit();
+        // The launch image is placed when the entry becomes ready; it has been painted by the
+        // frame after that.
+        QObject::connect(&entry, &Bramble_EntryPoint::phaseChanged, &view, [&view](Bramble_EntryPoint::Phase phase) {
+            if (phase != Bramble_EntryPoint::Phase::Ready)
+                return;
+            view.viewport()->repaint();
+            QCoreApplication::quit();
         });
     } else if (at == QLatin1String("menu")) {
         QObject::connect(&entry, &Bramble_EntryPoint::phaseChanged, &view, [](Bramble_EntryPoint::Phase phase) {

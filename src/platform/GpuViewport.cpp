@@ -18,15 +18,19 @@ bool GpuViewport::canCreateContext()
     if (QGuiApplication::platformName() == QLatin1String("offscreen")
         || QGuiApplication::platformName() == QLatin1String("minimal"))
         return false;
-    QOpenGLContext context;
-    if (!context.create())
-        return false;
-    QOffscreenSurface surface;
-    surface.create();
-    const bool current = surface.isValid() && context.makeCurrent(&surface);
-    if (current)
-        context.doneCurrent();
-    return current;
+    // Asked at start-up and again for the race slot: probe once.
+    static const bool available = [] {
+        QOpenGLContext context;
+        if (!context.create())
+            return false;
+        QOffscreenSurface surface;
+        surface.create();
+        const bool current = surface.isValid() && context.makeCurrent(&surface);
+        if (current)
+            context.doneCurrent();
+        return current;
+    }();
+    return available;
 }
 
 void GpuViewport::initializeGL()
