@@ -63,7 +63,7 @@ void TextField::fitToBox()
         return;
     if (font() != m_artFont)
         setFont(m_artFont);
-    double shift = 0;
+    setTopMargin(0);
     const int artSize = m_artFont.pixelSize();
     const double natural = naturalWidth();
     if (natural > m_box.width()) {
@@ -79,12 +79,17 @@ void TextField::fitToBox()
                 break;
             --size;
         }
-        // Keep the smaller line where the art's line would sit, centred on it.
-        shift = std::max(0.0, (QFontMetricsF(m_artFont).height() - QFontMetricsF(shrunk).height()) / 2);
+        // Centre the smaller line on where the art's line would sit (a text that still wraps
+        // at the floor keeps to the top, so that as much of it as possible shows).
+        setTopMargin(std::max(0.0, (QFontMetricsF(m_artFont).height() - document()->size().height()) / 2));
     }
+}
+
+void TextField::setTopMargin(double margin)
+{
     QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    if (frame.topMargin() != shift) {
-        frame.setTopMargin(shift);
+    if (frame.topMargin() != margin) {
+        frame.setTopMargin(margin);
         document()->rootFrame()->setFrameFormat(frame);
     }
 }

@@ -40,6 +40,7 @@ private:
     void setPlainTextFitted(const QString &text);
     void fitToBox();
     double naturalWidth();
+    void setTopMargin(double margin);
 
     QRectF m_box;
     QFont m_artFont;
