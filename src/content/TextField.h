@@ -2,10 +2,14 @@
 
 #include "LibraryFile.h"
 
+#include <QFont>
 #include <QGraphicsTextItem>
 
 // A text field of a clip: a box with a font, size, colour and alignment from the art. Text
 // set from code wraps inside the box and is cut at its edges; input fields are editable.
+// A single-line field (a box less than two lines tall at the art's size) that is not an input
+// shrinks its font, down to MIN_SHRINK of the art's size, so a text wider than the box still
+// fits on its one line; texts that fit keep the art's size.
 class TextField : public QGraphicsTextItem
 {
     Q_OBJECT
@@ -22,12 +26,25 @@ public:
     bool isInput() const { return m_input; }
     // The field's box in its own coordinates.
     QRectF box() const { return m_box; }
+    bool isSingleLine() const { return m_singleLine; }
+    // The font's pixel size now, after any shrinking, and the art's.
+    int fontPixelSize() const { return font().pixelSize(); }
+    int artPixelSize() const { return m_artFont.pixelSize(); }
+
+    static constexpr double MIN_SHRINK = 0.55;
 
     QRectF boundingRect() const override { return m_box; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
+    void setPlainTextFitted(const QString &text);
+    void fitToBox();
+    double naturalWidth();
+    void setTopMargin(double margin);
+
     QRectF m_box;
+    QFont m_artFont;
+    bool m_singleLine = false;
     bool m_html;
     bool m_input;
 };

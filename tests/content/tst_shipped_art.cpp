@@ -7,10 +7,35 @@
 #include "platform/Fonts.h"
 #include "platform/Storage.h"
 #include "platform/Ticker.h"
+#include "platform/XmlLoader.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// The menu is scaled to cover the screen, so a 4:3 screen cuts 240 design pixels off each side
+// (16:10 about 96): what must be seen or touched stays inside these columns.
+constexpr double SAFE_LEFT = 260;
+constexpr double SAFE_RIGHT = 1660;
+// The presenter rises into the bottom centre.
+const QRectF PRESENTER_AREA(700, 560, 520, 520);
+// The small logo (top left) and the settings button (top right) are placed on the screen, at
+// the screen's scale factor; from 4:3 to 16:9 they cover at most these parts of the art.
+const QRectF LOGO_AREA(0, 0, 660, 300);
+const QRectF SETTINGS_AREA(1500, 0, 420, 240);
+
+QString shippedText(const QString &language, const QString &key)
+{
+    XmlDocument document = XmlLoader::parseFile(Storage::appFile(QStringLiteral("xml/lang_%1.xml").arg(language)));
+    if (!document)
+        return {};
+    return QString::fromUtf8(document->document_element().child("language").child(key.toUtf8().constData()).text().get());
+}
+
+} // namespace
 
 // What the screens take from the libraries built from art/: every symbol they name, with the
 // children they reach for.
@@ -43,6 +68,48 @@ private slots:
         // Grows from its middle: the clip's origin is the button's centre.
         QVERIFY(std::abs(button->bounds().center().x()) < 2 && std::abs(button->bounds().center().y()) < 12);
         QVERIFY(button->bounds().width() >= 200); // a large touch target
+    }
+
+    void menuFeaturesStayInTheSafeArea_data() { menuHasTheSixFeatureClips_data(); }
+    void menuFeaturesStayInTheSafeArea()
+    {
+        QFETCH(QString, feature);
+        std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
+        Clip *clip = menu->childClip(feature + QStringLiteral("_mc"));
+        Clip *button = clip->button(feature + QStringLiteral("_button"));
+        TextField *label = clip->textField(feature + QStringLiteral("_btn_lbl"));
+        const QRectF parts[] = {button->mapRectToItem(menu.get(), button->bounds()),
+                                label->mapRectToItem(menu.get(), label->box())};
+        for (const QRectF &part : parts) {
+            const QString where = QStringLiteral("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+            QVERIFY2(part.left() >= SAFE_LEFT && part.right() <= SAFE_RIGHT, qPrintable(where));
+            QVERIFY2(!part.intersects(PRESENTER_AREA), qPrintable(where));
+            QVERIFY2(!part.intersects(LOGO_AREA) && !part.intersects(SETTINGS_AREA), qPrintable(where));
+        }
+    }
+
+    void menuLabelsFitAtTheArtsSize_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QString>("language");
+        for (const char *f : {"poll", "about", "game", "pimp", "video", "send"}) {
+            for (const char *l : {"en", "cy"})
+                QTest::addRow("%s %s", f, l) << f << l;
+        }
+    }
+    void menuLabelsFitAtTheArtsSize()
+    {
+        QFETCH(QString, feature);
+        QFETCH(QString, language);
+        const QString text = shippedText(language, feature + QStringLiteral("_button"));
+        QVERIFY(!text.isEmpty());
+        std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
+        TextField *label = menu->childClip(feature + QStringLiteral("_mc"))->textField(feature + QStringLiteral("_btn_lbl"));
+        QVERIFY(label->isSingleLine());
+        label->setText(text);
+        // The shipped label needs no shrinking: the box is wide enough at the art's size.
+        QCOMPARE(label->fontPixelSize(), label->artPixelSize());
+        QVERIFY2(label->document()->idealWidth() <= label->box().width(), qPrintable(text));
     }
 
     void cornerButtonsAreCentredButtons_data()
@@ -96,6 +163,9 @@ private slots:
         loader->removeFromParent();
         std::unique_ptr<Clip> splash(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SplashScreenMC")));
         QCOMPARE(splash->bounds(), QRectF(0, 0, 1920, 1080));
+        TextField *title = splash->textField(QStringLiteral("title_txt"));
+        const QRectF box = title->mapRectToItem(splash.get(), title->box());
+        QVERIFY(box.left() >= SAFE_LEFT && box.right() <= SAFE_RIGHT);
     }
 
     void otherLibrariesHoldSymbols()
