@@ -2,7 +2,10 @@
 
 #include "SymbolDefinition.h"
 
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPicture>
 
 ShapeItem::ShapeItem(std::shared_ptr<const SymbolDefinition> symbol, int shape, QGraphicsItem *parent)
     : QGraphicsItem(parent), m_symbol(std::move(symbol)), m_shape(shape), m_bounds(m_symbol->def().shapes[shape].bounds)
@@ -11,6 +14,30 @@ ShapeItem::ShapeItem(std::shared_ptr<const SymbolDefinition> symbol, int shape, 
 
 void ShapeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->drawPicture(0, 0, m_symbol->picture(m_shape));
+    const QPicture &picture = m_symbol->picture(m_shape);
+    if (painter->opacity() >= 1.0) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawPicture(0, 0, picture);
+        return;
+    }
+    // A recorded picture sets its own opacity when replayed, which would replace the opacity
+    // this item inherits (a dimmed button, a fade): draw it into a layer, then blend the layer.
+    const QTransform transform = painter->worldTransform();
+    QRect area = transform.mapRect(m_bounds).toAlignedRect();
+    if (const QPaintDevice *device = painter->device())
+        area &= QRect(0, 0, device->width(), device->height());
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        layerPainter.setTransform(transform * QTransform::fromTranslate(-area.x(), -area.y()));
+        layerPainter.drawPicture(0, 0, picture);
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(area.topLeft(), layer);
+    painter->restore();
 }

@@ -9,6 +9,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/StateManager.h"
 #include "platform/Bitmap.h"
+#include "platform/Log.h"
 #include "platform/DeviceCapabilities.h"
 #include "platform/Stage.h"
 #include "platform/Stage3DProxy.h"
@@ -105,6 +106,7 @@ void MenuScreen::buildFeatures()
             });
             m_reactions << connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); });
         } else {
+            Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: this device lacks what it needs").arg(button->name()));
             button->setOpacity(0.5);
             button->setMouseEnabled(false);
             button->setMouseChildren(false);
