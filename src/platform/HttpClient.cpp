@@ -89,15 +89,23 @@ int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done)
     return id;
 }
 
-void HttpClient::finished(int id)
+std::optional<HttpClient::Pending> HttpClient::take(int id)
 {
     const auto it = m_pending.find(id);
     if (it == m_pending.end())
-        return;
+        return std::nullopt;
     Pending pending = std::move(it->second);
     m_pending.erase(it);
     QObject::disconnect(pending.contextWatch);
+    return pending;
+}
 
+void HttpClient::finished(int id)
+{
+    std::optional<Pending> taken = take(id);
+    if (!taken)
+        return;
+    Pending &pending = *taken;
     QNetworkReply *reply = pending.reply;
     HttpReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -115,15 +123,12 @@ void HttpClient::finished(int id)
 
 void HttpClient::cancel(int id)
 {
-    const auto it = m_pending.find(id);
-    if (it == m_pending.end())
+    std::optional<Pending> pending = take(id);
+    if (!pending)
         return;
-    Pending pending = std::move(it->second);
-    m_pending.erase(it);
-    QObject::disconnect(pending.contextWatch);
-    pending.reply->disconnect(this);
-    pending.reply->abort();
-    pending.reply->deleteLater();
+    pending->reply->disconnect(this);
+    pending->reply->abort();
+    pending->reply->deleteLater();
 }
 
 QByteArray HttpClient::encodeForm(const Fields &fields)

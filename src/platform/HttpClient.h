@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -78,6 +79,9 @@ private:
         Callback done;
         QMetaObject::Connection contextWatch;
     };
+
+    // Removes a request from the pending list and stops watching its context.
+    std::optional<Pending> take(int id);
 
     QNetworkAccessManager *m_manager;
     std::map<int, Pending> m_pending;
