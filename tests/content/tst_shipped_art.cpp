@@ -16,16 +16,32 @@
 
 namespace {
 
-// The menu is scaled to cover the screen, so a 4:3 screen cuts 240 design pixels off each side
-// (16:10 about 96): what must be seen or touched stays inside these columns.
+// The menu and the splash are scaled to cover the screen. A 4:3 screen cuts 240 design pixels
+// off each side (16:10 about 96); a phone wider than 16:9 cuts the top and the bottom (19.5:9
+// about 97, 20:9 about 108). What must be seen or touched stays inside this band.
 constexpr double SAFE_LEFT = 260;
 constexpr double SAFE_RIGHT = 1660;
-// The presenter rises into the bottom centre.
-const QRectF PRESENTER_AREA(700, 560, 520, 520);
+constexpr double SAFE_TOP = 115;
+constexpr double SAFE_BOTTOM = 965;
+// The presenter rises into the bottom centre of the screen; on a 20:9 phone his ears reach
+// design y 537.
+const QRectF PRESENTER_AREA(700, 500, 520, 580);
 // The small logo (top left) and the settings button (top right) are placed on the screen, at
-// the screen's scale factor; from 4:3 to 16:9 they cover at most these parts of the art.
-const QRectF LOGO_AREA(0, 0, 660, 300);
-const QRectF SETTINGS_AREA(1500, 0, 420, 240);
+// the screen's scale factor; from 4:3 to 20:9 they cover at most these parts of the art (the
+// logo reaches x 575 on 4:3 and y 292 on 20:9, the settings button x 1515 on 4:3 and y 284 on
+// 20:9).
+const QRectF LOGO_AREA(0, 0, 660, 310);
+const QRectF SETTINGS_AREA(1500, 0, 420, 300);
+
+bool insideSafeBand(const QRectF &part)
+{
+    return part.left() >= SAFE_LEFT && part.right() <= SAFE_RIGHT && part.top() >= SAFE_TOP && part.bottom() <= SAFE_BOTTOM;
+}
+
+QString describe(const QRectF &part)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+}
 
 QString shippedText(const QString &language, const QString &key)
 {
@@ -81,10 +97,34 @@ private slots:
         const QRectF parts[] = {button->mapRectToItem(menu.get(), button->bounds()),
                                 label->mapRectToItem(menu.get(), label->box())};
         for (const QRectF &part : parts) {
-            const QString where = QStringLiteral("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
-            QVERIFY2(part.left() >= SAFE_LEFT && part.right() <= SAFE_RIGHT, qPrintable(where));
+            const QString where = describe(part);
+            QVERIFY2(insideSafeBand(part), qPrintable(where));
             QVERIFY2(!part.intersects(PRESENTER_AREA), qPrintable(where));
             QVERIFY2(!part.intersects(LOGO_AREA) && !part.intersects(SETTINGS_AREA), qPrintable(where));
+        }
+    }
+
+    void menuFeaturesKeepApart()
+    {
+        // Packed into the safe band, no feature's button or label may run into another's.
+        std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
+        QList<QPair<QString, QRectF>> parts;
+        for (const char *f : {"poll", "about", "game", "pimp", "video", "send"}) {
+            const QString feature = QString::fromLatin1(f);
+            Clip *clip = menu->childClip(feature + QStringLiteral("_mc"));
+            Clip *button = clip->button(feature + QStringLiteral("_button"));
+            TextField *label = clip->textField(feature + QStringLiteral("_btn_lbl"));
+            parts.append({feature, button->mapRectToItem(menu.get(), button->bounds())});
+            parts.append({feature, label->mapRectToItem(menu.get(), label->box())});
+        }
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            for (qsizetype j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].first == parts[j].first)
+                    continue;
+                const QString pair = parts[i].first + QStringLiteral(" ") + describe(parts[i].second) + QStringLiteral(" / ")
+                                     + parts[j].first + QStringLiteral(" ") + describe(parts[j].second);
+                QVERIFY2(!parts[i].second.intersects(parts[j].second), qPrintable(pair));
+            }
         }
     }
 
@@ -165,7 +205,7 @@ private slots:
         QCOMPARE(splash->bounds(), QRectF(0, 0, 1920, 1080));
         TextField *title = splash->textField(QStringLiteral("title_txt"));
         const QRectF box = title->mapRectToItem(splash.get(), title->box());
-        QVERIFY(box.left() >= SAFE_LEFT && box.right() <= SAFE_RIGHT);
+        QVERIFY2(insideSafeBand(box), qPrintable(describe(box)));
     }
 
     void otherLibrariesHoldSymbols()
