@@ -7,8 +7,7 @@ RUNS=${RUNS:-7}
 cmake --build build --target bramble bench_bare_window >/dev/null
 export BRAMBLE_SCREEN=${BRAMBLE_SCREEN:-1024x768}
 export BRAMBLE_CONTENT_SERVER=http://127.0.0.1:9/app/   # nothing listens: an offline start
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/bramble-runtime-$(id -u)}
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. scripts/qt-env.sh
 storage=$(mktemp -d)
 trap 'rm -rf "$storage"' EXIT
 export BRAMBLE_STORAGE=$storage
