@@ -21,6 +21,15 @@ namespace {
 
 const char *const dataHelp = "the server's data folder";
 
+// Parses the arguments; true (with the help printed) when the user asked for --help.
+bool helpShown(ArgParser &p, const std::vector<std::string> &args)
+{
+    if (p.parse(args))
+        return false;
+    std::cout << p.help();
+    return true;
+}
+
 std::string when(std::int64_t t)
 {
     if (t <= 0)
@@ -58,10 +67,8 @@ int publish(const std::vector<std::string> &args)
                 "the publish area and raises its number in versions.xml, appending an entry at number 1\n"
                 "when the document is new. Safe while `serve` runs on the same data folder.");
     p.positional("FILE", "the document to publish").option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     DataFolder folder = newOrExistingFolder(p);
     DocumentStore documents(folder.publish());
     const auto published = documents.publish(p.positionalValue(0));
@@ -83,10 +90,8 @@ int pollSet(const std::vector<std::string> &args)
     p.option("--data", "DIR", dataHelp)
         .option("--cy", "Q A1 A2 A3", "the Welsh question and its three answers", 4)
         .option("--en", "Q A1 A2 A3", "the English question and its three answers", 4);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     p.required("--cy");
     p.required("--en");
     const PollText cy = pollText(p.values("--cy"));
@@ -107,10 +112,8 @@ int pollResults(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server poll results --data DIR", "Counts the votes of the current poll.");
     p.option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
     PollStore polls(db);
@@ -143,10 +146,8 @@ int videoAdd(const std::vector<std::string> &args)
         .option("--thumbnail", "FILE", "the video's picture, a JPEG")
         .option("--media", "FILE", "the video file the player plays")
         .option("--privacy", "anybody|nowhere", "\"nowhere\" keeps it out of the app's list (default anybody)");
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     const std::string title = p.required("--title");
     const std::string thumbnail = p.required("--thumbnail");
     const std::string media = p.required("--media");
@@ -165,10 +166,8 @@ int videoList(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server video list --data DIR", "Lists the videos of the feed in their order.");
     p.option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
     VideoStore videos(db, folder.media());
@@ -183,10 +182,8 @@ int outboxList(const std::vector<std::string> &args)
     ArgParser p("bramble-server outbox list --data DIR",
                 "Lists the mail the server has queued (waiting for the relay), sent and given up on.");
     p.option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
     MailQueue queue(db, "localhost");
@@ -213,10 +210,8 @@ int outboxShow(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server outbox show ID --data DIR", "Shows one mail of the outbox in full.");
     p.positional("ID", "the mail's number, as outbox list shows it").option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     const std::string &text = p.positionalValue(0);
     std::int64_t id = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
@@ -247,10 +242,8 @@ int uploadsList(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server uploads list --data DIR", "Lists the pictures received by php/upload.php.");
     p.option("--data", "DIR", dataHelp);
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (helpShown(p, args))
         return 0;
-    }
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
     UploadStore uploads(db, folder.uploads());

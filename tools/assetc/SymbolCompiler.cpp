@@ -222,18 +222,29 @@ void SymbolCompiler::flush(SymbolDef &symbol, Run &run)
     symbol.parts.push_back(part);
 }
 
+namespace {
+
+// A part placed by an element: its kind, frames, name (the element's id) and transform.
+PartDef elementPart(pugi::xml_node el, PartDef::Kind kind, int first, int last, const QTransform &transform)
+{
+    PartDef part;
+    part.kind = kind;
+    part.firstFrame = first;
+    part.lastFrame = last;
+    part.name = QString::fromUtf8(el.attribute("id").value());
+    part.transform = transform;
+    return part;
+}
+
+} // namespace
+
 void SymbolCompiler::addText(pugi::xml_node el, SymbolDef &symbol, int first, int last, const QTransform &base)
 {
     if (QString::fromUtf8(el.name()) != "rect")
         fail(el, QStringLiteral("a text field must be a <rect> giving its box"));
-    PartDef part;
-    part.kind = PartDef::Text;
-    part.firstFrame = first;
-    part.lastFrame = last;
-    part.name = QString::fromUtf8(el.attribute("id").value());
+    PartDef part = elementPart(el, PartDef::Text, first, last, transformOf(el) * base);
     if (part.name.isEmpty())
         fail(el, QStringLiteral("a text field needs an id, its name"));
-    part.transform = transformOf(el) * base;
     TextFieldDef &t = part.text;
     t.box = QRectF(el.attribute("x").as_double(), el.attribute("y").as_double(), el.attribute("width").as_double(),
                    el.attribute("height").as_double());
@@ -269,15 +280,10 @@ void SymbolCompiler::addInstance(pugi::xml_node el, SymbolDef &symbol, int first
 {
     if (QString::fromUtf8(el.name()) != "g" || el.first_child())
         fail(el, QStringLiteral("an instance must be an empty <g> group"));
-    PartDef part;
-    part.kind = PartDef::Instance;
-    part.firstFrame = first;
-    part.lastFrame = last;
-    part.name = QString::fromUtf8(el.attribute("id").value());
+    PartDef part = elementPart(el, PartDef::Instance, first, last, transformOf(el) * base);
     part.symbol = QString::fromUtf8(el.attribute("b:symbol").value());
     if (part.symbol.isEmpty())
         fail(el, QStringLiteral("b:symbol must name a symbol"));
-    part.transform = transformOf(el) * base;
     if (!SvgTransform::isSimilarity(part.transform))
         fail(el, QStringLiteral("an instance can be moved, scaled and turned, not skewed"));
     part.opacity = el.attribute("opacity") ? el.attribute("opacity").as_double() : 1.0;
@@ -289,14 +295,9 @@ void SymbolCompiler::addInlineClip(pugi::xml_node el, SymbolDef &symbol, int fir
 {
     if (QString::fromUtf8(el.name()) != "g")
         fail(el, QStringLiteral("a clip or button must be a <g> group"));
-    PartDef part;
-    part.kind = PartDef::Instance;
-    part.firstFrame = first;
-    part.lastFrame = last;
-    part.name = QString::fromUtf8(el.attribute("id").value());
+    PartDef part = elementPart(el, PartDef::Instance, first, last, transformOf(el) * base);
     if (part.name.isEmpty())
         fail(el, QStringLiteral("a child clip needs an id, its name"));
-    part.transform = transformOf(el) * base;
     if (!SvgTransform::isSimilarity(part.transform))
         fail(el, QStringLiteral("a clip can be moved, scaled and turned, not skewed"));
     part.opacity = el.attribute("opacity") ? el.attribute("opacity").as_double() : 1.0;
