@@ -38,12 +38,13 @@ QString nameOf(const QGraphicsItem *item)
     return {};
 }
 
-// Bounds of the item and its visible descendants in its own coordinates.
+// Bounds of the item and its shown descendants in its own coordinates; a hidden item has the
+// bounds it would have when shown.
 QRectF treeBounds(const QGraphicsItem *item)
 {
     QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
     for (QGraphicsItem *child : item->childItems()) {
-        if (!child->isVisible())
+        if (!child->isVisibleTo(item))
             continue;
         const QRectF childRect = treeBounds(child);
         if (childRect.isNull())
