@@ -151,8 +151,12 @@ void KineticScroller::onPress(QPointF pos)
         m_moveConnection = connect(m_stage, &Stage::pointerMoved, this, &KineticScroller::onMove);
         m_upConnection = connect(m_stage, &Stage::pointerUp, this, &KineticScroller::onRelease);
     }
-    if (!m_frameConnection)
+    if (!m_frameConnection) {
+        // From rest, frame time is measured from the press: the first step's dt is a frame's,
+        // not the whole time the content lay still, so the speed cap holds from the start.
+        _last_time = _press_time;
         m_frameConnection = connect(&Ticker::instance(), &Ticker::frame, this, &KineticScroller::frameStep);
+    }
 }
 
 void KineticScroller::onMove(QPointF pos)
@@ -171,7 +175,8 @@ void KineticScroller::onRelease(QPointF pos)
     stopFingerListeners();
     if (!m_content)
         return;
-    if (_press_time > _last_time) {
+    // No frame since the press (one at the press's own millisecond ran before it).
+    if (_press_time >= _last_time) {
         if (along(pos) == _cur_pos) {
             // A quick tap stops a glide dead.
             _t1 = _t2 = scrollPosition();
