@@ -203,7 +203,8 @@ QRectF treeBounds(const QGraphicsItem *item, bool ownClip = true)
 {
     QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
     for (QGraphicsItem *child : item->childItems()) {
-        if (!child->isVisible())
+        // Visible within the item: a hidden node measures what it would show.
+        if (!child->isVisibleTo(item))
             continue;
         const QRectF childRect = treeBounds(child);
         if (childRect.isNull())

@@ -62,8 +62,8 @@ public:
     bool clipScrolls() const { return m_clip && m_clipScrolls; }
     QRectF clipRect() const { return m_clip.value_or(QRectF()); }
 
-    // Bounds of the node and its visible descendants in its own coordinates, cut to the node's
-    // clip rectangle when it has one.
+    // Bounds of the node and its shown descendants in its own coordinates (a hidden node
+    // measures what it would show), cut to the node's clip rectangle when it has one.
     QRectF bounds() const;
     // The same as if the node had no clip rectangle (descendants' own clips still count).
     QRectF unclippedBounds() const;
