@@ -12,11 +12,14 @@ class Tween;
 // under them. A tap released on the right half of the screen slides the next page in, on the
 // left half the previous one; both wrap around. A tap during a slide finishes it at once.
 //
-// How a screen uses it: make the pages (clips already scaled by Global::scaleFactor, drawn
-// around their origin across, from their top down), then
+// How a screen uses it: make the pages (clips already scaled by Global::scaleFactor, centred
+// across their origin), then
 //   auto *swiper = new Swiper; swiper->create_text(pages); swiper->setY(Global::stageHeight / 2);
 //   addChild(swiper);
-// and call swiper->cleanup() in purge. The swiper owns the pages once given.
+// and call swiper->cleanup() in purge. The swiper owns the pages once given. The dots sit
+// max_height + SIZE + PAD below the swiper's origin (the middle of the screen): a page drawn
+// around its own middle keeps them on screen, inside the safe band, up to about 400 design
+// pixels tall. A tap counts where it is released, on the shown page or a dot.
 class Swiper : public DisplayObject
 {
     Q_OBJECT
