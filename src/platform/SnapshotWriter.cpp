@@ -1,6 +1,8 @@
 #include "SnapshotWriter.h"
 
 #include "Log.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
 #include "Ticker.h"
 
 #include <QDir>
@@ -54,6 +56,10 @@ void SnapshotWriter::save(const QString &label)
         shot = QImage(view->viewport()->size(), QImage::Format_RGB32);
         shot.fill(Qt::black);
         QPainter painter(&shot);
+        // The 3D scene is not part of the display tree: its last frame goes underneath.
+        Stage3DProxy *proxy = Stage3DManager::proxyOf(view->scene());
+        if (proxy && proxy->visible())
+            painter.drawImage(QRect(shot.rect()), proxy->frameImage());
         painter.setRenderHints(view->renderHints());
         view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
     } else {
