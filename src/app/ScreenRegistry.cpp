@@ -2,6 +2,7 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -12,5 +13,6 @@ QList<ScreenClass> ScreenRegistry::screens()
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<GameScreen>(),
     };
 }
