@@ -32,7 +32,14 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-TOUR_STEPS=(splash menu)
+step_sting()   { tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
+step_info()    { tap InputSelectionScreen/InfoBtn; wait_screen InfoScreen; settle 1; }
+step_info2()   { tap InfoScreen/Swiper/InfoImage1; settle 1; }   # a tap on the right half: page 2
+step_dogs()    { tap InfoScreen/BackBtn; wait_screen InputSelectionScreen
+                 tap InputSelectionScreen/StingScreen/touch_btn; wait_screen DogPickerScreen; settle 1; }
+step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpScreen; settle 0.5; }
+step_map()     { wait_screen MapScreen; settle 1; }
+TOUR_STEPS=(splash menu sting info info2 dogs closeup map)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

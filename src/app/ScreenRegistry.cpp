@@ -2,7 +2,13 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/race/CloseUpScreen.h"
+#include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
+#include "screens/race/InfoScreen.h"
+#include "screens/race/InputSelectionScreen.h"
+#include "screens/race/MapScreen.h"
+#include "screens/race/ScoreScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -13,6 +19,12 @@ QList<ScreenClass> ScreenRegistry::screens()
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<InputSelectionScreen>(),
+        ScreenClass::of<InfoScreen>(),
+        ScreenClass::of<DogPickerScreen>(),
+        ScreenClass::of<CloseUpScreen>(),
+        ScreenClass::of<MapScreen>(),
         ScreenClass::of<GameScreen>(),
+        ScreenClass::of<ScoreScreen>(),
     };
 }
