@@ -194,15 +194,34 @@ def dog_head(n, x, y, s):
 
 # ------------------------------------------------------------------ shared scenery
 
-def sky_grass(horizon=760, sun=(1560, 230), defs_id='sky'):
+def sky_grass(horizon=760, sun=(1450, 390), defs_id='sky'):
     b = rect(0, 0, 1920, 1080, f'url(#{defs_id})', 0)
-    b += circle(sun[0], sun[1], 110, C['sun'], 10) + circle(sun[0], sun[1], 150, C['sun_light'], 0, 'opacity="0.35"')
+    if sun:
+        b += circle(sun[0], sun[1], 110, C['sun'], 10) + circle(sun[0], sun[1], 150, C['sun_light'], 0, 'opacity="0.35"')
     for cx, cy, s in ((330, 190, 1.0), (1020, 140, 0.8), (1760, 420, 0.7), (150, 470, 0.6)):
         b += cloud(cx, cy, s)
-    b += path(f'M 0 {horizon} C 400 {horizon - 110} 800 {horizon - 40} 1100 {horizon - 90} C 1450 {horizon - 150} 1700 {horizon - 60} 1920 {horizon - 100} L 1920 1080 L 0 1080 Z',
-              C['grass_light'], 10)
-    b += path(f'M 0 {horizon + 90} C 500 {horizon + 10} 1200 {horizon + 80} 1920 {horizon + 20} L 1920 1080 L 0 1080 Z', C['grass'], 10)
+    b += land(f'M 0 {horizon} C 400 {horizon - 110} 800 {horizon - 40} 1100 {horizon - 90} C 1450 {horizon - 150} 1700 {horizon - 60} 1920 {horizon - 100}',
+              C['grass_light'])
+    b += land(f'M 0 {horizon + 90} C 500 {horizon + 10} 1200 {horizon + 80} 1920 {horizon + 20}', C['grass'])
     return b
+
+
+def land(top, fill, bottom=' L 1920 1080 L 0 1080 Z'):
+    """Ground that runs off the frame: filled to the edges, outlined along its top only, so no
+    stroke pokes out of the 1920 x 1080 frame (the screens cover the screen by the art's bounds)."""
+    return path(top + bottom, fill, 0) + edge_line(top)
+
+
+def edge_line(d, w=10):
+    """An outline that ends at the frame's edges, pulled in by half its width: the art's
+    bounds count a stroke's whole width, and the screens cover the screen by those bounds."""
+    import re
+    h = w / 2 + 1
+    d = re.sub(r'(^|[ML] )0 ', lambda m: f'{m.group(1)}{f(h)} ', d)
+    d = re.sub(r' 1920 (-?[0-9.]+)$', lambda m: f' {f(1920 - h)} {m.group(1)}', d)
+    d = d.replace(' 1080 M', f' {f(1080 - h)} M')
+    d = re.sub(r' 1080$', f' {f(1080 - h)}', d)
+    return f'<path d="{d}" fill="none" stroke="{OUT}" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="butt"/>'
 
 
 def sky_defs(id_='sky'):
@@ -216,7 +235,7 @@ def cloud(cx, cy, s):
     return g(b, f'translate({f(cx)} {f(cy)}) scale({f(s)})')
 
 
-def bunting(y, x0=0, x1=1920, n=14):
+def bunting(y, x0=8, x1=1912, n=14):
     cols = [C['red'], C['sun'], C['blue'], C['teal'], C['pink'], C['orange'], C['purple']]
     b = path(f'M {x0} {y} Q {(x0 + x1) / 2} {y + 80} {x1} {y}', 'none', 8)
     for i in range(n):
@@ -311,7 +330,6 @@ ENTRANCE = 12
 def sting():
     body = sky_grass()
     body += bunting(40)
-    body += path('M 260 1000 C 700 930 1200 1000 1660 930', 'none', 70, C['sand_dark'], 'opacity="0.8"')
     # frames: the title ribbon swoops down and the dogs pop up behind the hill, one by one
     frames = ''
     for i in range(ENTRANCE):
@@ -324,16 +342,11 @@ def sting():
             u = min(1.0, max(0.0, (t - start) / 0.4))
             rise = 1 - (1 - u) ** 2
             x = 420 + k * 360
-            y = 1010 - 170 * rise
+            y = 1010 - 110 * rise
             if u > 0:
-                fb += dog_head(n, x, y + 60, 0.46)
-        fb += path('M 0 930 C 500 860 1200 950 1920 880 L 1920 1080 L 0 1080 Z', C['grass_dark'], 10)
-        ty = -200 + 420 * e
-        fb += g(ribbon(), f'translate(960 {f(ty)}) scale({f(over * (0.5 + 0.5 * e))})')
-        for k in range(3):
-            sx = 960 - 560 - k * 40
-            fb += path(f'M {f(sx)} {f(ty - 40 + k * 40)} L {f(sx - 120 * (1 - e) - 40)} {f(ty - 40 + k * 40)}', 'none', 12,
-                       C['white'], f'opacity="{f(0.8 * (1 - t))}"') if t < 1 else ''
+                fb += dog_head(n, x, y, 0.46)
+        fb += land('M 0 930 C 500 860 1200 950 1920 880', C['grass_dark'])
+        fb += g(ribbon(), f'translate(960 220) scale({f(over * (0.3 + 0.7 * e))})')
         stop = ' b:stop="true"' if i == ENTRANCE - 1 else ''
         frames += f'<g b:frame="{i + 1}"{stop}>{fb}</g>\n'
     body += frames
@@ -384,7 +397,7 @@ def info_page(n, picture):
     b = rect(-PAGE_W / 2, -PAGE_H / 2 + 14, PAGE_W, PAGE_H, OUT, 0, 50, 'opacity="0.25"')
     b += rect(-PAGE_W / 2, -PAGE_H / 2, PAGE_W, PAGE_H, C['cream'], 12, 50)
     b += picture
-    b += text('info_txt', -50, -PAGE_H / 2 + 40, 490, PAGE_H - 80, 50, OUT)
+    b += text('info_txt', 10, -PAGE_H / 2 + 40, 480, PAGE_H - 80, 50, OUT)
     b += arrow('arrow_left_btn', -PAGE_W / 2 + 20, True)
     b += arrow('arrow_right_btn', PAGE_W / 2 - 20, False)
     write(f'InfoImage{n}', svg(b, f'{-PAGE_W / 2 - 80} {-PAGE_H / 2 - 20} {PAGE_W + 160} {PAGE_H + 60}', comment=(
@@ -393,7 +406,7 @@ def info_page(n, picture):
 
 
 def info_pages():
-    px = -330
+    px = -280
     info_page(1, voice_card(px - 135, 0, 'clip', 0.55) + touch_card(px + 135, 0, 'clip', 0.55))
     info_page(2, ''.join(dog_head(n, px - 165 + 110 * k, 10 + (-30 if k % 2 else 30), 0.3) for k, n in enumerate((1, 2, 3, 4))))
     p3 = rect(px - 230, -150, 460, 300, C['grass_light'], 10, 30)
@@ -420,7 +433,7 @@ def info_pages():
 
 # ------------------------------------------------------------------ DogSelection
 
-DOG_X = (440, 800, 1120, 1480)
+DOG_X = (435, 785, 1135, 1485)
 CUSHIONS = (C['pink'], C['sun'], C['teal'], C['lilac'])
 
 
@@ -429,9 +442,9 @@ def dog_selection():
     body += bunting(36)
     for k, n in enumerate((1, 2, 3, 4)):
         x = DOG_X[k]
-        b = ellipse(0, 250, 170, 50, OUT, 0, 'opacity="0.2"')
-        b += ellipse(0, 240, 165, 52, CUSHIONS[k], 10) + ellipse(0, 230, 120, 26, C['white'], 0, 'opacity="0.35"')
-        b += g(sitting_dog(n, wag=0.5 if k % 2 else -0.5), 'translate(0 250) scale(0.74)')
+        b = ellipse(0, 250, 160, 46, OUT, 0, 'opacity="0.2"')
+        b += ellipse(0, 240, 150, 48, CUSHIONS[k], 10) + ellipse(0, 230, 110, 24, C['white'], 0, 'opacity="0.35"')
+        b += g(sitting_dog(n, wag=0.5 if k % 2 else -0.5), 'translate(0 250) scale(0.62)')
         body += f'<g id="dog{n}Btn" b:kind="button" transform="translate({x} 560)">{b}</g>'
     body += text('choose_txt', 460, 920, 1000, 100, 76, OUT, sample='Choose a dog...')
     write('DogSelection', svg(body, '0 0 1920 1080', comment=(
@@ -447,10 +460,14 @@ RAYS = {1: (C['sun'], C['sun_light']), 2: (C['sky_blue'], C['sky_light']), 3: (C
 
 def rays(cx, cy, a, bcol):
     b = rect(0, 0, 1920, 1080, bcol, 0)
+    def edge(angle):
+        dx, dy = math.cos(angle), math.sin(angle)
+        t = min([v for v in ((1920 - cx) / dx if dx > 1e-9 else None, -cx / dx if dx < -1e-9 else None,
+                             (1080 - cy) / dy if dy > 1e-9 else None, -cy / dy if dy < -1e-9 else None) if v is not None])
+        return (cx + t * dx, cy + t * dy)
     for k in range(18):
         a0 = k * 2 * math.pi / 18
-        a1 = a0 + math.pi / 18
-        pts = [(cx, cy), (cx + 2200 * math.cos(a0), cy + 2200 * math.sin(a0)), (cx + 2200 * math.cos(a1), cy + 2200 * math.sin(a1))]
+        pts = [(cx, cy)] + [edge(a0 + j * (math.pi / 18) / 8) for j in range(9)]
         b += poly(pts, a, 0)
     return b
 
@@ -460,7 +477,7 @@ def close_up(n):
     body = rays(960, 560, a, bcol)
     for x, y in ((380, 260), (1540, 300), (330, 780), (1600, 760)):
         body += paw(x, y, 0.9, C['white'], 0.6)
-    body += ellipse(960, 1010, 600, 120, C['grass'], 10)
+    body += ellipse(960, 1005, 600, 62, C['grass'], 10)
     body += dog_at(n, 960, 1000, 1.28, wag=0.6)
     for x, y, s in ((560, 200, 0.9), (1380, 180, 0.7), (1470, 560, 0.5), (470, 600, 0.6)):
         body += star(x, y, 46 * s, C['white'], 6)
@@ -474,39 +491,46 @@ TRACK_X = (500, 960, 1420)
 
 def map_selection():
     body = rect(0, 0, 1920, 1080, C['sea'], 0)
+    body += path('M 1120 180 L 1240 180 L 1220 220 L 1140 220 Z', C['white'], 8) + path('M 1180 180 L 1180 100 L 1230 160 Z', C['red'], 8)
     for k in range(9):
         y = 60 + k * 40
         body += path(f'M {60 + (k % 2) * 80} {y} q 40 -20 80 0 t 80 0', 'none', 7, C['sea_light'])
         body += path(f'M {1300 + (k % 3) * 90} {y + 10} q 40 -20 80 0 t 80 0', 'none', 7, C['sea_light'])
     # the land: park on the left, beach in the middle, town on the right
-    body += path('M 0 380 C 300 340 560 420 700 380 L 720 1080 L 0 1080 Z', C['grass'], 12)
-    body += path('M 700 380 C 900 330 1060 420 1200 380 L 1220 1080 L 720 1080 Z', C['sand'], 12)
-    body += path('M 700 380 C 900 330 1060 420 1200 380', 'none', 28, C['foam'])
-    body += path('M 1200 380 C 1450 340 1700 400 1920 360 L 1920 1080 L 1220 1080 Z', C['pavement'], 12)
+    body += path('M 0 330 C 300 290 560 370 700 330 L 720 1080 L 0 1080 Z', C['grass'], 0)
+    body += path('M 700 330 C 900 280 1060 370 1200 330 L 1220 1080 L 720 1080 Z', C['sand'], 0)
+    body += path('M 1200 330 C 1450 290 1700 350 1920 310 L 1920 1080 L 1220 1080 Z', C['pavement'], 0)
+    body += path('M 700 330 C 900 280 1060 370 1200 330', 'none', 28, C['foam'])
+    body += edge_line('M 0 330 C 300 290 560 370 700 330 C 900 280 1060 370 1200 330 C 1450 290 1700 350 1920 310', 12)
+    body += edge_line('M 700 330 L 720 1080 M 1200 330 L 1220 1080', 12)
     # the park: a pond, a gravel loop and trees
-    body += ellipse(250, 620, 120, 70, C['sea_light'], 10)
-    body += path('M 120 860 C 60 700 200 520 400 560 C 620 600 650 820 500 900 C 380 960 170 960 120 860 Z', 'none', 26, C['gravel'])
-    for x, y in ((110, 470), (620, 470), (420, 700), (90, 980), (640, 1000), (300, 1010)):
+    body += ellipse(180, 520, 110, 64, C['sea_light'], 10)
+    body += path('M 120 860 C 60 700 200 480 400 520 C 620 560 650 820 500 880 C 380 930 170 930 120 860 Z', 'none', 26, C['gravel'])
+    for x, y in ((110, 400), (640, 400), (130, 740), (620, 760)):
         body += circle(x, y + 10, 52, C['grass_dark'], 10) + circle(x - 12, y - 2, 20, C['grass_light'], 0, 'opacity="0.7"')
     # the beach: umbrellas, towels and a sand path loop
     body += path('M 780 880 C 760 600 1120 560 1150 760 C 1170 930 820 1000 780 880 Z', 'none', 24, C['sand_dark'])
-    for x, y, col in ((820, 520, C['red']), (1110, 540, C['blue']), (860, 990, C['pink']), (1130, 980, C['sun'])):
+    for x, y, col in ((780, 420, C['red']), (1140, 430, C['blue']), (770, 800, C['pink']), (1150, 790, C['sun'])):
         body += path(f'M {x - 50} {y} Q {x} {y - 60} {x + 50} {y} Z', col, 8) + path(f'M {x} {y} L {x} {y + 40}', 'none', 8)
-    for x, y in ((960, 470), (1000, 1030)):
+    for x, y in ((960, 400),):
         body += rect(x - 45, y - 20, 90, 40, C['teal'], 8, 8)
     # the seafront: a road with houses and a promenade along the sea
-    body += path('M 1220 460 C 1450 430 1700 470 1920 440', 'none', 40, C['road'])
-    body += path('M 1220 460 C 1450 430 1700 470 1920 440', 'none', 6, C['white'], 'stroke-dasharray="30 30"')
+    body += path('M 1216 372 C 1450 342 1700 382 1896 352', 'none', 40, C['road'])
+    body += path('M 1216 372 C 1450 342 1700 382 1896 352', 'none', 6, C['white'], 'stroke-dasharray="30 30"')
     body += path('M 1290 950 C 1250 700 1600 640 1640 820 C 1670 980 1330 1040 1290 950 Z', 'none', 26, C['road'])
     houses = (C['pink'], C['sun'], C['sky_blue'], C['mint'], C['lilac'], C['orange'])
-    for k, x in enumerate((1250, 1370, 1490, 1610, 1730, 1850)):
-        body += rect(x - 48, 500, 96, 90, houses[k], 8, 6) + poly([(x - 56, 504), (x, 460), (x + 56, 504)], C['russet'], 8)
-        body += rect(x - 16, 540, 32, 50, C['white'], 6, 4)
-    for x, y in ((1260, 1030), (1740, 1010), (1820, 700)):
-        body += rect(x - 50, y - 40, 100, 80, houses[(x // 10) % 6], 8, 6)
-    body += bunting(0, 0, 1920, 16)
+    for k, x in enumerate((1280, 1640, 1760, 1860)):
+        body += rect(x - 44, 450, 88, 80, houses[k], 8, 6) + poly([(x - 52, 454), (x, 414), (x + 52, 454)], C['russet'], 8)
+        body += rect(x - 15, 488, 30, 42, C['white'], 6, 4)
+    for k, (x, y) in enumerate(((1800, 640), (1830, 780), (1270, 790))):
+        body += rect(x - 50, y - 40, 100, 80, houses[k + 3], 8, 6)
+    body += bunting(10, 8, 1912, 16)
     for k in range(3):
-        body += track_button(k + 1, TRACK_X[k], 620)
+        body += track_button(k + 1, TRACK_X[k], 630)
+    # a calm strip along the bottom where the prompt stands
+    body += land('M 0 905 C 480 885 1440 925 1920 900', C['cream'])
+    for x in (160, 1760):
+        body += paw(x, 990, 0.7, C['sand_dark'], 0.8)
     body += text('choose_txt', 460, 920, 1000, 100, 76, OUT, sample='Choose a Track...')
     write('MapSelection', svg(body, '0 0 1920 1080', comment=(
         'The track map: the park, the beach and the seafront; three track buttons (resting at 0.9) '
@@ -525,14 +549,14 @@ def track_button(n, x, y):
         for tx, ty in ((-70, -80), (80, -70), (90, 60)):
             b += circle(tx, ty, 34, C['grass_dark'], 8)
     elif n == 2:
-        b += path('M -140 -20 L 140 -20 A 140 140 0 0 0 -140 -20 Z', C['sea'], 0)
-        b += path('M -140 -20 L 140 -20 A 140 140 0 0 1 -140 -20 Z', C['sand'], 0)
+        b += circle(0, 0, 140, C['sea'], 0)
+        b += path('M -138.6 -20 L 138.6 -20 A 140 140 0 1 1 -138.6 -20 Z', C['sand'], 0)
         b += path('M -136 -20 Q -70 -50 0 -20 T 136 -20', 'none', 12, C['foam'])
         b += path('M -60 50 Q 0 -10 60 50 Z', C['red'], 8) + path('M 0 50 L 0 110', 'none', 9)
         b += ellipse(70, 90, 34, 18, C['pink'], 6)
     else:
-        b += path('M -140 -30 L 140 -30 A 140 140 0 0 0 -140 -30 Z', C['sky_blue'], 0)
-        b += path('M -140 -30 L 140 -30 A 140 140 0 0 1 -140 -30 Z', C['road'], 0)
+        b += circle(0, 0, 140, C['sky_blue'], 0)
+        b += path('M -136.7 -30 L 136.7 -30 A 140 140 0 1 1 -136.7 -30 Z', C['road'], 0)
         for k, col in enumerate((C['pink'], C['sun'], C['mint'])):
             hx = -90 + 90 * k
             b += rect(hx - 36, -80, 72, 80, col, 8, 4) + poly([(hx - 42, -78), (hx, -112), (hx + 42, -78)], C['russet'], 8)
@@ -552,25 +576,25 @@ def track_button(n, x, y):
 # ------------------------------------------------------------------ ScoreScreens
 
 def score_screen(n):
-    body = sky_grass(740)
-    body += bunting(210, 0, 1920, 14)
+    body = sky_grass(740, sun=None)
+    body += bunting(210)
     for x, y, col, r in ((340, 320, C['pink'], 20), (1580, 300, C['sun'], -30), (420, 600, C['teal'], 45),
                          (1520, 640, C['purple'], 10), (280, 820, C['red'], -15), (1660, 860, C['orange'], 30)):
         body += rect(x - 14, y - 26, 28, 52, col, 6, 6, f'transform="rotate({r} {x} {y})"')
     # podium and dog
-    body += rect(660, 700, 600, 220, C['sun'], 12, 24) + rect(680, 720, 560, 40, C['white'], 0, 20, 'opacity="0.4"')
-    body += star(960, 810, 70, C['white'], 9)
-    body += dog_at(n, 780, 710, 0.78, wag=0.8)
+    body += rect(520, 700, 560, 200, C['sun'], 12, 24) + rect(540, 720, 520, 40, C['white'], 0, 20, 'opacity="0.4"')
+    body += star(800, 805, 64, C['white'], 9)
+    body += dog_at(n, 800, 710, 0.78, wag=0.8)
     # the plate the dog shows: the score
-    px, py = 1180, 500
+    px, py = 1200, 600
     sc = rect(-190, -150, 380, 300, C['white'], 12, 50) + rect(-170, -130, 340, 260, C['pink_light'], 0, 40)
     sc += sausage(0, -80, 0.8, -6)
     body += g(sc, f'translate({px} {py})')
     body += text('scr_txt', px - 170, py - 40, 340, 160, 150, C['red'], sample='0')
     # personal best
-    pb = star(0, 0, 230, C['orange'], 12, 0.72, 0.1) + star(0, 0, 190, C['sun'], 0, 0.72, 0.1)
+    pb = star(0, 0, 210, C['orange'], 12, 0.72, 0.1) + star(0, 0, 172, C['sun'], 0, 0.72, 0.1)
     pb += text('best_txt', -150, -80, 300, 160, 44, OUT, sample="That's a new personal best!")
-    body += f'<g id="personnal_best" b:kind="clip" transform="translate(1440 480)">{pb}</g>'
+    body += f'<g id="personnal_best" b:kind="clip" transform="translate(1470 350)">{pb}</g>'
     # well done
     wd = poly([(-470, 40), (-400, 40), (-400, 150), (-470, 150), (-440, 95)], C['russet'], 10)
     wd += poly([(470, 40), (400, 40), (400, 150), (470, 150), (440, 95)], C['russet'], 10)
