@@ -91,11 +91,12 @@ class TestRaceScreen : public QObject
     std::unique_ptr<RaceFixture> m_fixture;
     std::unique_ptr<Microphone> m_mic;
 
-    GameScreen *enterRace(QSize screen, bool voice)
+    GameScreen *enterRace(QSize screen, bool voice, double time = 30)
     {
         m_fixture = std::make_unique<RaceFixture>(screen);
         if (!m_fixture->ready())
             return nullptr;
+        Global::currentTrack = std::make_shared<Track>(QStringLiteral("Track1"), time, 10);
         if (voice) {
             m_mic = Microphone::fromRecording(writeShout(m_fixture->dir()));
             m_mic->setGain(85);
@@ -229,12 +230,13 @@ private slots:
         QTest::addColumn<int>("minScore");
         QTest::addColumn<int>("maxScore");
         QTest::addColumn<int>("storedBest");
-        // The square track: a lap is 1200 units, a sausage every 300. Idle: the first side at
-        // full speed, the second at 28 (the speed fell by 1 a frame), then 10: 3 sausages.
-        // Keeping on: 30 s at 99 is about 2.5 laps.
-        QTest::newRow("touch, idle, below the best") << QSize(800, 480) << false << 0 << 3 << 3 << 50;
-        QTest::newRow("touch, tapping") << QSize(800, 480) << false << 6 << 8 << 11 << 0;
-        QTest::newRow("voice, shouting") << QSize(1024, 768) << true << 0 << 8 << 11 << 0;
+        QTest::addColumn<int>("time");
+        // The square track: a lap is 1200 units, a sausage every 300 (picked up 100 early).
+        // Idle: the first side at full speed, the second at 28 (the speed fell by 1 a frame),
+        // then 10. Keeping on: 99 a second. Shorter races keep the suite quick.
+        QTest::newRow("voice, shouting, 30 s") << QSize(1024, 768) << true << 0 << 8 << 11 << 0 << 30;
+        QTest::newRow("touch, idle, below the best") << QSize(800, 480) << false << 0 << 2 << 2 << 50 << 10;
+        QTest::newRow("touch, tapping") << QSize(800, 480) << false << 6 << 3 << 4 << 0 << 10;
     }
     void raceRunsToTheEnd()
     {
@@ -244,7 +246,8 @@ private slots:
         QFETCH(int, minScore);
         QFETCH(int, maxScore);
         QFETCH(int, storedBest);
-        GameScreen *race = enterRace(screen, voice);
+        QFETCH(int, time);
+        GameScreen *race = enterRace(screen, voice, time);
         QVERIFY(race);
         Save::setMap1score(storedBest);
         QVERIFY(advanceUntil(race, GameScreen::Phase::Running, 10000));
@@ -253,7 +256,7 @@ private slots:
         const qint64 start = Ticker::instance().now();
         QList<double> shown;
         QPointer<GameScreen> guard(race);
-        while (guard && race->phase() == GameScreen::Phase::Running && Ticker::instance().now() - start < 40000) {
+        while (guard && race->phase() == GameScreen::Phase::Running && Ticker::instance().now() - start < (time + 5) * 1000) {
             if (tapsPerSecond && (Ticker::instance().now() - start) % 1000 < 42) {
                 for (int i = 0; i < tapsPerSecond; ++i)
                     m_fixture->stage().click(QPointF(screen.width() / 2.0, screen.height() / 2.0));
@@ -267,10 +270,11 @@ private slots:
         }
         QCOMPARE(race->phase(), GameScreen::Phase::Ended);
         const qint64 length = Ticker::instance().now() - start;
-        QVERIFY2(length >= 31000 && length <= 31100, qPrintable(QString::number(length)));
-        QCOMPARE(shown.first(), 30.0);
+        // The clock shows time, time - 1, ... 0, holds 0 for a second and ends at time + 1.
+        QVERIFY2(length >= (time + 1) * 1000 && length <= (time + 1) * 1000 + 100, qPrintable(QString::number(length)));
+        QCOMPARE(shown.first(), double(time));
         QCOMPARE(shown.last(), 0.0);
-        QCOMPARE(shown.size(), 31);
+        QCOMPARE(shown.size(), time + 1);
         const int score = int(race->ui()->score());
         QVERIFY2(score >= minScore && score <= maxScore, qPrintable(QString::number(score)));
         QCOMPARE(Global::currentContestant->score(), double(score));
