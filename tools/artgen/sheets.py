@@ -90,9 +90,9 @@ def birch(w, h):
 def palm(w, h):
     cx = w / 2
     b = shadow(cx, h - 14, 70)
-    b += path(f'M {f(cx - 14)} {h - 12} Q {f(cx - 40)} {f(h * 0.5)} {f(cx + 10)} {f(h * 0.22)} L {f(cx + 40)} {f(h * 0.24)} '
+    b += path(f'M {f(cx - 14)} {h - 12} Q {f(cx - 40)} {f(h * 0.5)} {f(cx + 10)} {f(h * 0.3)} L {f(cx + 40)} {f(h * 0.32)} '
               f'Q {f(cx + 2)} {f(h * 0.5)} {f(cx + 24)} {h - 12} Z', C['tan'], 10)
-    top = (cx + 24, h * 0.22)
+    top = (cx + 24, h * 0.3)
     for a in (-170, -130, -50, -10, 200, -90):
         r = math.radians(a)
         ex, ey = top[0] + 170 * math.cos(r), top[1] + 170 * math.sin(r) + 60
@@ -103,7 +103,7 @@ def palm(w, h):
     return b
 
 
-@sprite('trees', 'bush', 300, 200)
+@sprite('trees', 'bush', 300, 250)
 def bush(w, h):
     b = shadow(w / 2, h - 12, 130)
     b += path(blob(w / 2, h - 90, 120, 10, 0.1, 21), C['grass_dark'], 10)
@@ -111,7 +111,7 @@ def bush(w, h):
     return b
 
 
-@sprite('trees', 'flowerbush', 300, 200)
+@sprite('trees', 'flowerbush', 300, 250)
 def flowerbush(w, h):
     b = bush(w, h)
     rnd = random.Random(4)
@@ -243,13 +243,15 @@ def kite(w, h):
 
 # ---------------------------------------------------------------- misc (every track)
 
-@sprite('misc', 'sausage', 240, 130)
+@sprite('misc', 'sausage', 200, 110)
 def sausage(w, h):
-    b = shadow(w / 2, h - 12, 90)
-    b += path('M 40 40 Q 120 10 200 40 Q 236 60 206 92 Q 120 120 34 92 Q 4 60 40 40 Z', C['russet'], 10)
-    b += path('M 52 50 Q 120 30 188 50', 'none', 12, C['orange'], 'opacity="0.9"')
-    b += path('M 60 52 Q 120 36 180 52', 'none', 6, C['white'], 'opacity="0.6"')
-    b += circle(22, 68, 10, C['tan'], 6) + circle(218, 68, 10, C['tan'], 6)
+    # a plump, curved sausage with twisted ends and a shine
+    b = shadow(w / 2, h - 10, 76)
+    body = 'M 30 44 Q 100 14 170 44 Q 196 60 176 80 Q 100 104 24 80 Q 4 60 30 44 Z'
+    b += path(body, C['russet'], 9)
+    b += path('M 44 48 Q 100 28 156 48', 'none', 12, C['orange'])
+    b += path('M 56 46 Q 100 32 140 44', 'none', 6, C['sun_light'], 'opacity="0.8"')
+    b += path('M 14 66 L 4 58 M 14 66 L 4 74', 'none', 6, OUT) + path('M 186 66 L 196 58 M 186 66 L 196 74', 'none', 6, OUT)
     return b
 
 
@@ -332,7 +334,7 @@ def umbrella(w, h, a, b_):
     b += path(f'M 20 150 Q {f(cx)} -10 {w - 20} 150 Z', a, 10)
     for i in (1, 3):
         x0, x1 = 20 + i * (w - 40) / 4, 20 + (i + 1) * (w - 40) / 4
-        b += path(f'M {f(cx)} 40 L {f(x0)} 150 L {f(x1)} 150 Z', b_, 0)
+        b += path(f'M {f(cx)} 72 L {f(x0)} 150 L {f(x1)} 150 Z', b_, 0)
     b += path(f'M 20 150 Q {f(cx)} -10 {w - 20} 150 Z', 'none', 10)
     return b
 
@@ -712,7 +714,8 @@ def panorama(w, h, layers, seed, extra=''):
         n = 7
         p = [(0, h), (0, base)]
         for i in range(n + 1):
-            p.append((i * w / n, base - amp * (0.5 + 0.5 * math.sin(i * 1.7 + seed + k) * rnd.uniform(0.6, 1.0))))
+            taper = math.sin(math.pi * i / n) ** 0.7
+            p.append((i * w / n, base - taper * amp * (0.5 + 0.5 * math.sin(i * 1.7 + seed + k) * rnd.uniform(0.6, 1.0))))
         p += [(w, base), (w, h)]
         b += path('M ' + ' L '.join(f'{f(x)} {f(y)}' for x, y in p[:2]) + ' ' +
                   ' '.join(f'Q {f(p[i][0] + w / n / 2)} {f(p[i][1] - amp * 0.3)} {f(p[i + 1][0])} {f(p[i + 1][1])}' for i in range(2, len(p) - 3))
