@@ -148,27 +148,28 @@ def game_paw():
 
 
 def game_click():
-    # A hand that taps the paw (up and to the left of the origin), with rings where it taps.
+    # A hand that keeps tapping the paw (its fingertip up and to the left of the origin), with
+    # rings spreading where it taps.
     frames = ''
     n = 12
+    tip = (-44, -44)
     for i in range(n):
         t = i / n
         press = max(0.0, math.sin(2 * math.pi * t))  # 0 up, 1 down
-        dy = 26 * (1 - press)
+        lift = 30 * (1 - press)
         fb = ''
-        # rings grow out from the tap point after each press
-        ring = (t + 0.25) % 1.0
-        if press < 0.6:
-            fb += (f'<circle cx="-50" cy="-50" r="{f(30 + 60 * ring)}" fill="none" stroke="{C["white"]}" stroke-width="12" '
-                   f'opacity="{f(0.9 * (1 - ring))}"/>')
-        hx, hy = -40 + dy * 0.6, -40 + dy
-        hand = (f'M {f(hx)} {f(hy)} L {f(hx + 10)} {f(hy - 8)} Q {f(hx + 26)} {f(hy - 4)} {f(hx + 24)} {f(hy + 16)} L {f(hx + 30)} {f(hy + 56)} '
-                f'Q {f(hx + 62)} {f(hy + 40)} {f(hx + 92)} {f(hy + 70)} Q {f(hx + 110)} {f(hy + 110)} {f(hx + 90)} {f(hy + 140)} '
-                f'L {f(hx + 50)} {f(hy + 150)} Q {f(hx + 20)} {f(hy + 120)} {f(hx - 4)} {f(hy + 80)} Q {f(hx - 16)} {f(hy + 58)} {f(hx + 6)} {f(hy + 54)} Z')
-        fb += path(hand, C['white'], 10)
-        fb += path(f'M {f(hx + 40)} {f(hy + 76)} q 12 -6 22 4 M {f(hx + 62)} {f(hy + 84)} q 12 -6 22 6', 'none', 7, OUT)
+        for ring in ((t + 0.5) % 1.0, t):
+            if 0.05 < ring < 0.9:
+                fb += (f'<circle cx="{tip[0]}" cy="{tip[1]}" r="{f(24 + 70 * ring)}" fill="none" stroke="{C["sun"]}" '
+                       f'stroke-width="{f(14 * (1 - ring) + 3)}" opacity="{f(1 - ring)}"/>')
+        hand = (rect(-17, 0, 34, 100, C['white'], 9, 17)
+                + rect(-30, 66, 104, 96, C['white'], 10, 36)
+                + ellipse(-26, 112, 22, 34, C['white'], 9)
+                + path('M 20 80 L 20 104 M 46 84 L 46 106', 'none', 7, OUT)
+                + rect(-36, 150, 116, 40, C['red'], 10, 14))
+        fb += f'<g transform="translate({f(tip[0] + lift * 0.7)} {f(tip[1] + lift * 0.7)}) rotate(-40)">{hand}</g>'
         frames += f'<g b:frame="{i + 1}">{fb}</g>\n'
-    return svg(300, 300, frames, viewbox='-140 -140 300 300',
+    return svg(320, 320, frames, viewbox='-150 -150 320 320',
                comment='Touch-mode hint: a hand that keeps tapping the paw, which lies up and to the left of the origin.')
 
 
