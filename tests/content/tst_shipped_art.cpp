@@ -119,6 +119,20 @@ double distanceToPath(const QList<QPointF> &path, QPointF p)
     return best;
 }
 
+// A text field by its path of child names, "again_btn/btn_lbl".
+TextField *fieldAt(Clip *clip, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        clip = clip->childClip(parts[i]);
+    return clip->textField(parts.last());
+}
+
+QRectF boundsIn(Clip *outer, QGraphicsItem *inner, const QRectF &rect)
+{
+    return inner->mapRectToItem(outer, rect);
+}
+
 } // namespace
 
 // What the screens take from the libraries built from art/: every symbol they name, with the
@@ -442,6 +456,205 @@ private slots:
         QCOMPARE(stars->currentFrame(), 1);
         QVERIFY(!stars->isPlaying());
         stars->removeFromParent();
+    }
+
+    void setUpScreensCoverTheScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"StingScreen", "InfoScreen", "DogSelection", "CloseUp1", "CloseUp2", "CloseUp3", "CloseUp4", "MapSelection",
+                              "ScoreScreen1", "ScoreScreen2", "ScoreScreen3", "ScoreScreen4"})
+            QTest::newRow(n) << n;
+    }
+    void setUpScreensCoverTheScreen()
+    {
+        QFETCH(QString, name);
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), name));
+        for (int f = 1; f <= clip->totalFrames(); ++f) {
+            clip->gotoAndStop(f);
+            QCOMPARE(clip->bounds(), QRectF(0, 0, 1920, 1080));
+        }
+    }
+
+    void stingScreenEntersAndStopsOnItsLastFrame()
+    {
+        std::unique_ptr<Clip> sting(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("StingScreen")));
+        QVERIFY(sting->totalFrames() > 1);
+        StageFixture fixture;
+        fixture.stage().addChild(sting.get());
+        fixture.advance(3000);
+        QCOMPARE(sting->currentFrame(), sting->totalFrames());
+        QVERIFY(!sting->isPlaying());
+        sting->removeFromParent();
+        QRectF previous;
+        for (const char *b : {"touch_btn", "voice_btn"}) {
+            Clip *button = sting->button(QString::fromLatin1(b));
+            button->textField(QStringLiteral("btn_lbl"));
+            // Grows from its middle when hovered; a large target inside the safe band.
+            QVERIFY(std::abs(button->bounds().center().x()) < 12 && std::abs(button->bounds().center().y()) < 12);
+            const QRectF where = boundsIn(sting.get(), button, button->bounds());
+            QVERIFY2(insideSafeBand(where) && where.width() >= 160, qPrintable(describe(where)));
+            QVERIFY(!where.intersects(previous));
+            previous = where;
+        }
+    }
+
+    void instructionPagesFitTheSwiper_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int p = 1; p <= 5; ++p)
+            QTest::addRow("InfoImage%d", p) << p;
+    }
+    void instructionPagesFitTheSwiper()
+    {
+        QFETCH(int, page);
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("InfoImage%1").arg(page)));
+        QVERIFY(!clip->textField(QStringLiteral("info_txt"))->isSingleLine());
+        for (const char *a : {"arrow_left_btn", "arrow_right_btn"}) {
+            Clip *arrow = clip->childClip(QString::fromLatin1(a));
+            QCOMPARE(arrow->totalFrames(), 2);
+            StageFixture fixture;
+            std::unique_ptr<Clip> probe(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("InfoImage%1").arg(page)));
+            fixture.stage().addChild(probe.get());
+            probe->childClip(QString::fromLatin1(a))->gotoAndStop(2);
+            fixture.advance(500);
+            QCOMPARE(probe->childClip(QString::fromLatin1(a))->currentFrame(), 2); // the hover frame holds
+            probe->removeFromParent();
+        }
+        if (page == 1) {
+            for (const char *b : {"voice_btn", "touch_btn"})
+                clip->childClip(QString::fromLatin1(b))->textField(QStringLiteral("btn_lbl"));
+        }
+        // Centred on its origin across, hanging from about the middle of the screen: the page and
+        // the dots under it (at the page's height plus 19) stay inside the safe band.
+        const QRectF b = clip->bounds();
+        QVERIFY2(std::abs(b.center().x()) < 4 && b.width() <= 1400, qPrintable(describe(b)));
+        QVERIFY2(540 + b.top() >= 115 && 540 + b.height() + 19 <= 965, qPrintable(describe(b)));
+    }
+
+    void dogPickerButtons()
+    {
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("DogSelection")));
+        clip->textField(QStringLiteral("choose_txt"));
+        QList<QRectF> cards;
+        for (int d = 1; d <= 4; ++d) {
+            Clip *button = clip->button(QStringLiteral("dog%1Btn").arg(d));
+            QVERIFY(std::abs(button->bounds().center().x()) < 12 && std::abs(button->bounds().center().y()) < 12);
+            const QRectF where = boundsIn(clip.get(), button, button->bounds());
+            // Room to grow to 1.05 without touching a neighbour.
+            const QRectF grown(where.center() - QPointF(where.width(), where.height()) * 0.525, where.size() * 1.05);
+            QVERIFY2(insideSafeBand(where) && where.width() >= 160, qPrintable(describe(where)));
+            for (const QRectF &other : cards)
+                QVERIFY(!grown.intersects(other));
+            cards.append(where);
+        }
+    }
+
+    void mapButtonsRestAtNineTenths_data()
+    {
+        QTest::addColumn<int>("track");
+        for (int t = 1; t <= 3; ++t)
+            QTest::addRow("track%d", t) << t;
+    }
+    void mapButtonsRestAtNineTenths()
+    {
+        QFETCH(int, track);
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MapSelection")));
+        clip->textField(QStringLiteral("choose_txt"));
+        Clip *button = clip->button(QStringLiteral("track%1btn").arg(track));
+        QCOMPARE(button->transform().m11() * button->scale(), 0.9);
+        button->textField(QStringLiteral("track%1text").arg(track));
+        button->childClip(QStringLiteral("track%1star").arg(track))->textField(QStringLiteral("star_text"));
+        QVERIFY(std::abs(button->bounds().center().x()) < 30); // the star sticks out on the right
+        // At full size (hovered) it still stays inside the safe band.
+        const QRectF where = boundsIn(clip.get(), button, button->bounds());
+        const QRectF full(where.center() - QPointF(where.width(), where.height()) / 1.8, where.size() / 0.9);
+        QVERIFY2(insideSafeBand(full), qPrintable(describe(full)));
+    }
+
+    void scoreScreens_data()
+    {
+        QTest::addColumn<int>("dog");
+        for (int d = 1; d <= 4; ++d)
+            QTest::addRow("ScoreScreen%d", d) << d;
+    }
+    void scoreScreens()
+    {
+        QFETCH(int, dog);
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("ScoreScreen%1").arg(dog)));
+        clip->textField(QStringLiteral("scr_txt"));
+        clip->childClip(QStringLiteral("personnal_best"))->textField(QStringLiteral("best_txt"));
+        Clip *banner = clip->childClip(QStringLiteral("well_done_banner"));
+        banner->textField(QStringLiteral("well_done_txt"));
+        // Placed by its origin at the top middle of the screen, 50 down: it hangs from its origin.
+        QVERIFY2(std::abs(banner->bounds().center().x()) < 12 && std::abs(banner->bounds().top()) < 12, qPrintable(describe(banner->bounds())));
+        for (const char *b : {"again_btn", "new_btn"}) {
+            Clip *button = clip->button(QString::fromLatin1(b));
+            button->textField(QStringLiteral("btn_lbl"));
+            QVERIFY(std::abs(button->bounds().center().x()) < 12 && std::abs(button->bounds().center().y()) < 12);
+            QVERIFY(button->bounds().width() >= 300);
+        }
+        Clip *best = clip->childClip(QStringLiteral("personnal_best"));
+        const QRectF where = boundsIn(clip.get(), best, best->bounds());
+        QVERIFY2(insideSafeBand(where), qPrintable(describe(where)));
+    }
+
+    void raceScreenLabelsFitAtTheArtsSize_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("language");
+        const char *rows[][3] = {{"StingScreen", "touch_btn/btn_lbl", "touch_btn"},
+                                 {"StingScreen", "voice_btn/btn_lbl", "voice_btn"},
+                                 {"InfoImage1", "touch_btn/btn_lbl", "touch_btn"},
+                                 {"InfoImage1", "voice_btn/btn_lbl", "voice_btn"},
+                                 {"DogSelection", "choose_txt", "choose_dog_txt"},
+                                 {"MapSelection", "choose_txt", "choose_track_txt"},
+                                 {"MapSelection", "track1btn/track1text", "track1text"},
+                                 {"MapSelection", "track2btn/track2text", "track2text"},
+                                 {"MapSelection", "track3btn/track3text", "track3text"},
+                                 {"ScoreScreen1", "again_btn/btn_lbl", "again_btn"},
+                                 {"ScoreScreen1", "new_btn/btn_lbl", "new_btn"},
+                                 {"ScoreScreen1", "well_done_banner/well_done_txt", "well_done_txt"},
+                                 {"ScoreScreen1", "personnal_best/best_txt", "best_txt"}};
+        for (const auto &row : rows) {
+            for (const char *l : {"en", "cy"})
+                QTest::addRow("%s %s %s", row[0], row[1], l) << row[0] << row[1] << row[2] << l;
+        }
+    }
+    void raceScreenLabelsFitAtTheArtsSize()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, language);
+        const QString text = shippedText(language, key);
+        QVERIFY(!text.isEmpty());
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), symbol));
+        TextField *label = fieldAt(clip.get(), field);
+        QVERIFY(label->isSingleLine());
+        label->setText(text);
+        QCOMPARE(label->fontPixelSize(), label->artPixelSize());
+        QVERIFY2(label->document()->idealWidth() <= label->box().width(), qPrintable(text));
+    }
+
+    void instructionTextsFitTheirPages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("language");
+        for (int p = 1; p <= 5; ++p) {
+            for (const char *l : {"en", "cy"})
+                QTest::addRow("%d %s", p, l) << p << l;
+        }
+    }
+    void instructionTextsFitTheirPages()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, language);
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("InfoImage%1").arg(page)));
+        TextField *text = clip->textField(QStringLiteral("info_txt"));
+        text->setText(shippedText(language, QStringLiteral("game_instruc_%1").arg(page)));
+        QVERIFY2(text->document()->size().height() <= text->box().height(), qPrintable(text->text()));
     }
 
     void launchImages()

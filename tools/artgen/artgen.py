@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 import dogs  # noqa: E402
+import screens  # noqa: E402
 import sheets  # noqa: E402
 import tracks  # noqa: E402
 from svg import write  # noqa: E402
@@ -29,6 +30,16 @@ def main():
     write(os.path.join(art, 'scenes', 'GamePaw.svg'), dogs.game_paw())
     write(os.path.join(art, 'scenes', 'GameClick.svg'), dogs.game_click())
     write(os.path.join(art, 'scenes', 'SausageStars.svg'), dogs.sausage_stars())
+    for n in range(1, 5):
+        write(os.path.join(art, 'scenes', f'DogPortrait{n}.svg'), screens.portrait(n))
+        write(os.path.join(art, 'scenes', f'CloseUp{n}.svg'), screens.close_up(n))
+        write(os.path.join(art, 'scenes', f'ScoreScreen{n}.svg'), screens.score_screen(n))
+    write(os.path.join(art, 'scenes', 'StingScreen.svg'), screens.sting())
+    write(os.path.join(art, 'scenes', 'InfoScreen.svg'), screens.info_screen())
+    for n, text in screens.info_pages().items():
+        write(os.path.join(art, 'scenes', f'InfoImage{n}.svg'), text)
+    write(os.path.join(art, 'scenes', 'DogSelection.svg'), screens.dog_selection())
+    write(os.path.join(art, 'scenes', 'MapSelection.svg'), screens.map_selection())
     for name, text in tracks.marker_symbols().items():
         write(os.path.join(art, 'Tracks', name + '.svg'), text)
     for make in (tracks.track1, tracks.track2, tracks.track3):
