@@ -180,12 +180,15 @@ def along(track, rnd, items, side, dist, step, jitter=0.0, start=0.0, end=None):
         s += step
 
 
-def edge_panels(track, frames_by_side, inset=70, step=360):
-    """Skybox panels along the four edges of the ground, so the ground's edge meets hills or sea."""
+def edge_panels(track, frames_by_side, inset=70, step=360, below=None):
+    """Skybox panels along the four edges of the ground, so the ground's edge meets hills or sea
+    (below=(y, frame): that frame for the panels of the sides below y)."""
     for side, frames in frames_by_side.items():
         for i, t in enumerate(range(int(inset + 120), int(SIZE - inset - 100), step)):
             frame = frames[i % len(frames)]
             p = {'top': (t, inset), 'bottom': (t, SIZE - inset), 'left': (inset, t), 'right': (SIZE - inset, t)}[side]
+            if below and side in ('left', 'right') and p[1] > below[0]:
+                frame = below[1]
             track.prop('skybox', frame, p, check=False)
 
 
@@ -339,27 +342,37 @@ def track3():
                  (c - 320, c + 200), (c - 430, c + 100), (c - 430, c - 160)])
     t = Track('Track3', 'Track 3, the seafront town: a street loop round the town square, between the terraces and shops '
               'and the promenade by the harbour. camPoint_N markers follow the road; obj_ are props, collectable_ sausages.', loop)
-    sea_y = c + 470
+    x0 = min(p[0] for p in loop.dense)
+    x1 = max(p[0] for p in loop.dense)
+    y0 = min(p[1] for p in loop.dense)
+    y1 = max(p[1] for p in loop.dense)
+    mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+    sea_y = y1 + 330
     g = rect(0, 0, SIZE, SIZE, C['pavement'], 0)
     for x in range(0, SIZE, 64):
         g += line([(x + 2, 2), (x + 2, sea_y)], C['grey'], 2, 'opacity="0.5"')
     for y in range(0, int(sea_y), 64):
         g += line([(2, y + 2), (SIZE - 2, y + 2)], C['grey'], 2, 'opacity="0.5"')
-    # the square inside the loop: grass, paths, a bandstand's circle
-    g += rect(c - 330, c - 190, 660, 330, C['grass'], 10, 40)
-    g += line([(c - 330, c - 25), (c + 330, c - 25)], C['gravel'], 40) + line([(c, c - 190), (c, c + 140)], C['gravel'], 40)
-    g += circle(c, c - 25, 80, C['gravel'], 8) + circle(c, c - 25, 50, C['red'], 8)
-    # promenade and harbour
-    g += rect(0, sea_y - 90, SIZE, 90, C['cream'], 0)
+    # the square inside the loop: grass, crossing paths, a bandstand's circle
+    g += rect(x0 + 40, y0 + 40, x1 - x0 - 80, y1 - y0 - 80, C['grass'], 10, 40)
+    g += line([(x0 + 40, my), (x1 - 40, my)], C['gravel'], 36) + line([(mx, y0 + 40), (mx, y1 - 40)], C['gravel'], 36)
+    g += circle(mx, my, 70, C['gravel'], 8) + circle(mx, my, 44, C['red'], 8)
+    # side streets leading away from the loop
+    for (ax, ay, bx, by_) in ((mx, y0, mx, 200), (x0, my, 150, my), (x1, my, SIZE - 150, my)):
+        g += line([(ax, ay), (bx, by_)], C['grey'], 90) + line([(ax, ay), (bx, by_)], C['road'], 76)
+    # promenade, beach and harbour
+    g += rect(0, sea_y - 110, SIZE, 110, C['cream'], 0)
+    for x in range(20, SIZE - 40, 80):
+        g += rect(x, sea_y - 100, 40, 90, C['pink_light'], 0, 0, 'opacity="0.5"')
     g += path(f'M 7 {f(sea_y)} L {SIZE - 7} {f(sea_y)}', 'none', 14, OUT)
     g += rect(0, sea_y, SIZE, SIZE - sea_y, C['sea'], 0)
     rnd = random.Random(21)
     for k in range(40):
         x, y = rnd.uniform(20, SIZE - 100), rnd.uniform(sea_y + 40, SIZE - 20)
         g += path(f'M {f(x)} {f(y)} q 30 -16 60 0', 'none', 8, C['foam'])
-    g += rect(c + 350, sea_y - 10, 70, 330, C['wood'], 8, 6)  # jetty
+    g += rect(mx + 350, sea_y - 10, 70, 330, C['wood'], 8, 6)  # jetty
     for y in range(int(sea_y + 20), int(sea_y + 300), 30):
-        g += line([(c + 352, y), (c + 418, y)], C['brown'], 4)
+        g += line([(mx + 352, y), (mx + 418, y)], C['brown'], 4)
     # the road, with kerbs and a dashed middle line
     g += path_band(loop, 112, 96, C['grey'], C['road'])
     for k in range(int(loop.length / 60)):
@@ -375,11 +388,11 @@ def track3():
     t.ground.append(g)
     t.sausages('misc', 'sausage')
     rnd = random.Random(22)
-    edge_panels(t, {'top': ['townFar', 'hills'], 'bottom': ['sea'], 'left': ['townFar', 'sea'], 'right': ['hills', 'sea']})
+    edge_panels(t, {'top': ['townFar', 'hills'], 'bottom': ['sea'], 'left': ['townFar', 'hills'], 'right': ['hills', 'townFar']},
+                below=(sea_y, 'sea'))
     houses = ['housePink', 'houseBlue', 'houseYellow', 'houseMint', 'houseLilac', 'houseCream']
     shops1 = ['butcher', 'bakery', 'icecreamShop']
     shops2 = ['cafe', 'fishchips', 'toyshop']
-    # terraces and shops along the top and sides, facing the road
     row = []
     for i in range(20):
         if i % 5 == 2:
@@ -388,39 +401,44 @@ def track3():
             row.append(('cityshops2', shops2[(i // 5) % 3]))
         else:
             row.append(('cityhouses', houses[i % 6] if i % 4 else 'random'))
-    for i, x in enumerate(range(c - 560, c + 600, 100)):
-        t.prop(*row[i % len(row)], (x, c - 430))
-    for i, x in enumerate(range(c - 510, c + 560, 100)):
-        t.prop(*row[(i + 7) % len(row)], (x, c - 560))
-    for side in (-1, 1):
-        for i, y in enumerate(range(c - 330, c + 260, 100)):
-            t.prop(*row[(i + 3 + side) % len(row)], (c + side * 600, y))
-    # the square: trees, benches, the bandstand's flags
-    for x in (c - 280, c - 150, c + 150, c + 280):
-        for y in (c - 130, c + 80):
-            t.prop('trees', 'random' if (x + y) % 3 else 'oak', (x, y))
-    t.prop('assets', 'fountain', (c, c - 40))
-    for x in (c - 200, c + 200):
-        t.prop('assets', 'bench', (x, c - 10))
-        t.prop('assets', 'flowerbed', (x, c - 60))
-    t.prop('misc', 'bunting', (c - 80, c + 30))
-    # street furniture
+    # terraces and shops along the top and the sides, facing the road, a second row behind
+    for i, x in enumerate(range(int(x0) - 240, int(x1) + 300, 100)):
+        if abs(x - mx) > 60:
+            t.prop(*row[i % len(row)], (x, y0 - 170))
+    for i, x in enumerate(range(int(x0) - 190, int(x1) + 250, 100)):
+        t.prop(*row[(i + 7) % len(row)], (x, y0 - 300))
+    for side, xs in ((-1, x0 - 170), (1, x1 + 170)):
+        for i, y in enumerate(range(int(y0) - 60, int(y1) + 120, 100)):
+            if abs(y - my) > 60:
+                t.prop(*row[(i + 3 + side) % len(row)], (xs, y))
+    # the square: trees, benches, flower beds, the fountain and bunting
+    for x in (x0 + 110, mx - 110, mx + 110, x1 - 110):
+        t.prop('trees', 'oak' if x < mx else 'blossom', (x, y0 + 115))
+        t.prop('trees', 'apple' if x < mx else 'autumn', (x, y1 - 110))
+    t.prop('assets', 'fountain', (mx, my + 20))
+    for x in (mx - 190, mx + 190):
+        t.prop('assets', 'bench', (x, my + 10))
+        t.prop('assets', 'flowerbed', (x, my - 40))
+    t.prop('misc', 'bunting', (mx - 40, y0 + 120))
+    # street furniture beside the road
     furniture = [('cityassets', 'streetlamp'), ('cityassets', 'bollard'), ('cityassets', 'postbox'), ('cityassets', 'streetlamp'),
                  ('cityassets', 'citybin'), ('cityassets', 'planter'), ('cityassets', 'streetlamp'), ('cityassets', 'phonebox'),
                  ('cityassets', 'busstop'), ('cityassets', 'citybench')]
     along(t, rnd, furniture, 1, 96, 92, 0, start=10)
     along(t, rnd, [('cityassets', 'streetlamp'), ('cityassets', 'bollard'), ('cityassets', 'planter'), ('cityassets', 'citybench')], -1, 84, 120, 0, start=60)
-    # promenade: railings, palms, boats
+    # between the road and the promenade: palms, planters, an ice cream stall
+    for i, x in enumerate(range(int(x0) - 100, int(x1) + 120, 110)):
+        t.prop(*(('trees', 'palm'), ('cityassets', 'planter'), ('misc', 'flag'), ('cityassets', 'citybench'))[i % 4], (x, y1 + 150))
+    # promenade: railings, palms, benches; boats on the sea
     for i, x in enumerate(range(80, SIZE - 60, 100)):
         t.prop('cityassets', 'railing', (x, sea_y - 10))
     for x in range(200, SIZE - 100, 300):
-        t.prop('trees', 'palm', (x, sea_y - 60))
-        t.prop('cityassets', 'citybench', (x + 120, sea_y - 50))
-    for x, frame in ((300, 'sailboat'), (750, 'rowboat'), (1200, 'sailboat'), (1600, 'rowboat'), (1850, 'sailboat')):
-        t.prop('cityassets', frame, (x, sea_y + 200 + (x % 5) * 30))
+        t.prop('trees', 'palm', (x, sea_y - 70))
+        t.prop('cityassets', 'citybench', (x + 120, sea_y - 60))
+    for x, frame in ((300, 'sailboat'), (750, 'rowboat'), (1200, 'sailboat'), (1600, 'rowboat'), (1850, 'sailboat'), (mx + 470, 'rowboat')):
+        t.prop('cityassets', frame, (x, min(SIZE - 60, sea_y + 200 + (x % 5) * 30)))
     t.prop('misc', 'cone', loop.offset(loop.length / 28 + 90, 60), check=False)
     t.prop('misc', 'cone', loop.offset(loop.length / 28 + 90, -60), check=False)
-    t.prop('misc', 'flag', (c - 200, c + 110))
     return t
 
 
