@@ -6,7 +6,9 @@
 #include "Stage3DManager.h"
 #include "Stage3DProxy.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
 {
@@ -35,6 +37,10 @@ void StageView::showOnDevice()
         resize(size);
         show();
     } else {
+        // Without a window manager (a bare virtual display) full screen is only a hint that
+        // nobody acts on: the window would keep Qt's default size. Take the screen's size first.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->geometry());
         showFullScreen();
     }
     m_stage->setSize(viewport()->size());
