@@ -137,7 +137,7 @@ QImage Stage3DProxy::frameImage()
         if (!wasCurrent && !makeCurrent())
             return {};
         // Opaque: whatever was not drawn reads as black.
-        m_frameImage = m_fbo->toImage(false).convertToFormat(QImage::Format_RGB32);
+        m_frameImage = m_fbo->toImage().convertToFormat(QImage::Format_RGB32);
         if (!wasCurrent)
             doneCurrent();
     }

@@ -309,7 +309,8 @@ void GameScreen::placeDog()
     _dog->setScale(m_s);
     _dog->setPos(_stageWidth / 2, _stageHeight);
     addChild(_dog);
-    setChildIndex(m_stars, childIndex(_dog));
+    removeChild(m_stars);
+    addChildAt(m_stars, childIndex(_dog)); // directly below the dog
     m_stars->setScale(3 * _sf);
     m_stars->setPos(_stageWidth / 2, _stageHeight);
 }
@@ -479,8 +480,12 @@ void GameScreen::purge()
     if (m_endFrame)
         m_endFrame->dispose();
     disconnect(m_sheetWait);
-    if (scene::SpritesheetManager::getInstance())
+    if (scene::SpritesheetManager::getInstance()) {
         scene::SpritesheetManager::killAll();
+        // Sheets still loading would arrive after the race and stay in memory: drop them too.
+        if (!scene::SpritesheetManager::getInstance()->pending().isEmpty())
+            scene::SpritesheetManager::init();
+    }
     Global::stage->quality = QStringLiteral("best");
     Global::screenFreeze = QImage();
     // Left before the race's own end (the back key): the race music must not play on.

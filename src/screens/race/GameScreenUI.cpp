@@ -2,7 +2,7 @@
 
 #include "app/Global.h"
 #include "content/AssetLibraryManager.h"
-#include "platform/Bitmap.h"
+#include "content/Clip.h"
 #include "platform/Gpu2DImage.h"
 #include "platform/Gpu2DText.h"
 #include "platform/Log.h"
@@ -11,10 +11,16 @@
 
 namespace {
 
+// The symbol's whole artwork as a picture: badges drawn with an outline round their edges
+// reach a little past their box, which a picture cut at the origin would lose.
 Gpu2DImage *stillImage(const QString &symbol, double scale)
 {
-    std::unique_ptr<Bitmap> bitmap(AssetLibraryManager::getBitmap(QStringLiteral("scenes"), symbol));
-    auto *image = new Gpu2DImage(bitmap->image());
+    std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), symbol));
+    const QRect box = clip->bounds().toAlignedRect();
+    QImage picture;
+    if (!box.isEmpty())
+        picture = clip->drawToImage(box.size(), QTransform::fromTranslate(-box.left(), -box.top()));
+    auto *image = new Gpu2DImage(std::move(picture));
     image->setScale(scale);
     return image;
 }
