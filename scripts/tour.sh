@@ -39,7 +39,9 @@ step_dogs()    { tap InfoScreen/BackBtn; wait_screen InputSelectionScreen
                  tap InputSelectionScreen/StingScreen/touch_btn; wait_screen DogPickerScreen; settle 1; }
 step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpScreen; settle 0.5; }
 step_map()     { wait_screen MapScreen; settle 1; }
-TOUR_STEPS=(splash menu sting info info2 dogs closeup map)
+step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
+step_score()   { wait_screen ScoreScreen 60000; settle 1; }
+TOUR_STEPS=(splash menu sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
