@@ -152,6 +152,8 @@ private slots:
         QVERIFY(app.waitForScreen("MapScreen", 6000));
         if (score > 0)
             QCOMPARE(textOf(app, "star_text", "track2star"), QString::number(score));
+        QVERIFY(ok(app, {{"cmd", "key"}, {"key", "Back"}}).value("ok").toBool());
+        QVERIFY(app.waitForScreen("MenuScreen"));
         QVERIFY(app.quit());
     }
 
@@ -177,6 +179,8 @@ private slots:
         QTest::qWait(600);
         QVERIFY(tap(app, "ScoreScreen/new_btn"));
         QVERIFY(app.waitForScreen("InputSelectionScreen"));
+        QVERIFY(ok(app, {{"cmd", "key"}, {"key", "Back"}}).value("ok").toBool());
+        QVERIFY(app.waitForScreen("MenuScreen"));
         QVERIFY(app.quit());
     }
 };

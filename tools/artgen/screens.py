@@ -352,8 +352,9 @@ def map_selection():
 # ---------------------------------------------------------------- ScoreScreen
 
 def wide_button(id_, x, y, fill, label, icon):
-    b = card(440, 150, fill, 60) + icon
-    b += text('btn_lbl', -130, -50, 330, 100, 60, 'white', sample=label)
+    # The icon keeps to the left end; the label has the rest, room for "Chwarae eto" at full size.
+    b = card(500, 150, fill, 60) + icon
+    b += text('btn_lbl', -130, -50, 370, 100, 60, 'white', sample=label)
     return f'<g b:kind="button" id="{id_}" transform="translate({x} {y})">{b}</g>'
 
 
@@ -373,15 +374,15 @@ def score_screen(n):
     ribbon = (poly([(-420, 0), (-360, -56), (-360, 56)], C['purple'], 9) + poly([(420, 0), (360, -56), (360, 56)], C['purple'], 9)
               + rect(-370, -60, 740, 120, C['purple'], 10, 20) + star(-318, 0, 34, C['sun'], 6) + star(318, 0, 34, C['sun'], 6)
               + text('best_txt', -280, -50, 560, 100, 46, 'white', sample="That's a new personal best!"))
-    body += f'<g b:kind="clip" id="personnal_best" transform="translate(1230 790)">{ribbon}</g>'
+    body += f'<g b:kind="clip" id="personnal_best" transform="translate(1210 790) scale(0.9)">{ribbon}</g>'
     # well done banner, its origin at its top middle
     banner = (poly([(-500, 40), (-420, 90), (-500, 140), (-380, 140), (-380, 40)], C['russet'], 9)
               + poly([(500, 40), (420, 90), (500, 140), (380, 140), (380, 40)], C['russet'], 9)
               + rect(-420, 0, 840, 130, C['red'], 12, 24) + rect(-400, 14, 800, 20, C['white'], 0, 10, 'opacity="0.3"')
               + text('well_done_txt', -380, 12, 760, 106, 92, 'white', sample='Well Done'))
     body += f'<g b:kind="clip" id="well_done_banner" transform="translate(960 60)">{banner}</g>'
-    again_icon = f'<g transform="translate(-160 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
-    new_icon = f'<g transform="translate(-160 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
+    again_icon = f'<g transform="translate(-188 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
+    new_icon = f'<g transform="translate(-182 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
     body += wide_button('again_btn', 640, 960, C['orange'], 'Try Again', again_icon)
     body += wide_button('new_btn', 1280, 960, C['teal'], 'New Dog', new_icon)
     return svg(1920, 1080, body, comment=f'Score screen of dog {n} ({DOGS[n]["name"]}): the dog, its sausages and score, '

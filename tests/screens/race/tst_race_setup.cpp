@@ -7,6 +7,7 @@
 #include "content/Lang.h"
 #include "content/SettingsManager.h"
 #include "content/TextField.h"
+#include "content/XMLManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/Fonts.h"
@@ -311,6 +312,24 @@ private slots:
         QCOMPARE(stand_in::GameScreen::freeze.size(), QSize(1024, 768));
         QVERIFY(!stand_in::GameScreen::freeze.hasAlphaChannel());
         QCOMPARE(Global::currentContestant->dogID(), 3);
+    }
+
+    void mapIgnoresATrackWithoutName()
+    {
+        RaceSetup::start(false);
+        pugi::xml_node entry = Global::gamesLoader->xml()->document_element().child("game2");
+        const QString name = QString::fromUtf8(entry.attribute("trackName").value());
+        entry.remove_attribute("trackName");
+        show(QStringLiteral("MapScreen"));
+        tap("MapSelection/track2btn");
+        QCOMPARE(current(), QStringLiteral("MapScreen"));
+        QCOMPARE(stand_in::GameScreen::entered, 0);
+        QCOMPARE(Global::currentTrack->name(), QStringLiteral("Track1"));
+        QVERIFY(Global::screenFreeze.isNull());
+        // The other buttons still work.
+        tap("MapSelection/track3btn");
+        QCOMPARE(current(), QStringLiteral("GameScreen"));
+        entry.append_attribute("trackName") = name.toUtf8().constData();
     }
 
     void instructionsReturnWhereTheyWereOpened_data()
