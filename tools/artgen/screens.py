@@ -157,7 +157,7 @@ def title_ribbon(k):
          + poly([(500, -20), (420, 30), (500, 80), (380, 80), (380, -20)], C['russet'], 9)
          + rect(-430, -66, 860, 132, C['red'], 12, 30) + rect(-405, -52, 810, 20, C['white'], 0, 10, 'opacity="0.3"')
          + path(ZOOMALONG, 'none', 16) + path(ZOOMALONG, C['white'], 0))
-    return f'<g transform="translate(960 236) scale({f(k)})">{b}</g>'
+    return f'<g transform="translate(960 212) scale({f(0.88 * k)})">{b}</g>'
 
 
 def sting():
@@ -181,8 +181,8 @@ def sting():
         stop = ' b:stop="true"' if i == n - 1 else ''
         frames += f'<g b:frame="{i + 1}"{stop}>{fb}</g>\n'
     body += frames
-    body += choice_button('touch_btn', 'button', 700, 545, 0.9, icon_touch(0.95), C['orange'], 'Touch')
-    body += choice_button('voice_btn', 'button', 1220, 545, 0.9, icon_voice(0.95), C['teal'], 'Voice')
+    body += choice_button('touch_btn', 'button', 700, 530, 1.0, icon_touch(0.95), C['orange'], 'Touch')
+    body += choice_button('voice_btn', 'button', 1220, 530, 1.0, icon_voice(0.95), C['teal'], 'Voice')
     return svg(1920, 1080, body, comment='Voice or touch: the two choice buttons; the four dogs pop up from behind the hill, '
                                           'and the clip stops on its last frame.')
 
