@@ -2,6 +2,9 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/online/PollScreen.h"
+#include "screens/online/SendScreen.h"
+#include "screens/online/SettingsScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -12,5 +15,8 @@ QList<ScreenClass> ScreenRegistry::screens()
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<SendScreen>(),
+        ScreenClass::of<PollScreen>(),
     };
 }
