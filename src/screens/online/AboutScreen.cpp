@@ -11,6 +11,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Stage.h"
 #include "platform/Ticker.h"
+#include "ui/ScrollController.h"
 #include "ui/SoundEmbed.h"
 
 AboutScreen::AboutScreen()
@@ -32,6 +33,9 @@ void AboutScreen::onReady()
     TextField *text = holder->textField(QStringLiteral("about_txt"));
     text->setAutoSize(true);
     text->setText(Lang::text(QStringLiteral("about_txt")));
+    // Dragged and flung within the panel, springing back at either end.
+    m_scroller = new ScrollController(this);
+    m_scroller->addScrollControll(holder, m_art->childClip(QStringLiteral("txt_size")), Global::stage);
 
     Bitmap *bramble = atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("bramble_side"));
     // 0.6 of the screen's height, in proportion.
@@ -53,5 +57,7 @@ void AboutScreen::purge()
     for (const auto &connection : m_reactions)
         disconnect(connection);
     m_reactions.clear();
+    if (m_scroller)
+        m_scroller->removeScrollControll();
     State::purge();
 }

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 class Clip;
+class ScrollController;
 
 // A text about the show that scrolls inside its panel, Bramble beside it, and a spoken
 // welcome in the current language.
@@ -17,7 +18,10 @@ public:
     void onReady() override;
     void purge() override;
 
+    ScrollController *scroller() const { return m_scroller; }
+
 private:
     Clip *m_art = nullptr;
+    ScrollController *m_scroller = nullptr;
     QList<QMetaObject::Connection> m_reactions;
 };

@@ -14,6 +14,7 @@
 #include "platform/Tween.h"
 #include "platform/XmlLoader.h"
 #include "ui/FilterButton.h"
+#include "ui/InternetConfirm.h"
 #include "ui/SoundEmbed.h"
 
 #include <QUrl>
@@ -120,6 +121,16 @@ void PollScreen::showNoConnection()
     if (m_loader)
         m_loader->removeFromParent();
     delete m_loader;
+    auto *dialog = new InternetConfirm;
+    m_dialog = dialog;
+    // Either way this screen goes: to the menu, or to a fresh poll that fetches both anew.
+    dialog->signal.add(
+        [](const QString &result) {
+            StateManager::stateNamed(result == InternetConfirm::BUTTON_TWO ? QStringLiteral("PollScreen")
+                                                                           : QStringLiteral("MenuScreen"));
+        },
+        this);
+    addChild(dialog);
 }
 
 void PollScreen::choose(int index)
@@ -172,6 +183,8 @@ void PollScreen::purge()
     for (const auto &connection : m_reactions)
         disconnect(connection);
     m_reactions.clear();
+    if (auto *dialog = qobject_cast<InternetConfirm *>(m_dialog.data()))
+        dialog->signal.removeAll();
     for (const QPointer<DisplayObject> &node : m_tweened) {
         if (node)
             Tween::killTweensOf(node);

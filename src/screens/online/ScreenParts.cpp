@@ -14,7 +14,6 @@ namespace ScreenParts {
 Clip *addWindow(DisplayObject *screen, const QString &symbol)
 {
     Clip *window = AssetLibraryManager::getMC(QStringLiteral("scenes"), symbol);
-    window->setName(symbol);
     screen->addChild(window);
     fillArea(window, QRectF(0, 0, Global::stageWidth, Global::stageHeight));
     return window;
@@ -23,7 +22,6 @@ Clip *addWindow(DisplayObject *screen, const QString &symbol)
 Clip *addTitle(DisplayObject *screen, const QString &symbol, int frame)
 {
     Clip *title = AssetLibraryManager::getMC(QStringLiteral("scenes"), symbol);
-    title->setName(symbol);
     title->gotoAndStop(frame);
     title->setScale(Global::scaleFactor);
     title->setPos(100 * Global::scaleFactor, 40 * Global::scaleFactor);
@@ -35,7 +33,6 @@ Clip *addCornerButton(DisplayObject *screen, const QString &symbol, Corner corne
 {
     const double s = Global::scaleFactor;
     Clip *clip = AssetLibraryManager::getMC(QStringLiteral("scenes"), symbol);
-    clip->setName(symbol);
     clip->setScale(s);
     const double x = Global::stageWidth - int(clip->width()) / 2 - margin * s;
     const double y = corner == Corner::TopRight ? int(clip->height()) / 2 + margin * s
@@ -51,7 +48,6 @@ Clip *addCornerButton(DisplayObject *screen, const QString &symbol, Corner corne
 Bitmap *addDogPicture(Clip *window)
 {
     Bitmap *dog = atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("dog_sit"));
-    dog->setName(QStringLiteral("dog_sit"));
     dog->setScale(dog->scaleX() * 0.9 / Global::scaleFactor);
     const Clip *anchor = window->childClip(QStringLiteral("send_confirm"));
     dog->setPos(anchor->x() - int(dog->width()) / 2, anchor->y() - int(dog->height()) / 2 - 80);

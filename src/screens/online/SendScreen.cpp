@@ -11,6 +11,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/Log.h"
 #include "platform/Ticker.h"
+#include "ui/ConfirmMessage.h"
 #include "ui/FilterButton.h"
 #include "ui/SoundEmbed.h"
 
@@ -99,12 +100,25 @@ void SendScreen::sent()
     m_art->childClip(QStringLiteral("send_confirm"))->setVisible(true);
     m_art->textField(QStringLiteral("note_lbl"))->setVisible(false);
     setSendLive(true);
+    auto *dialog = new ConfirmMessage;
+    dialog->create_message(Lang::text(QStringLiteral("email_success")), true, true, 3);
+    showDialog(dialog);
 }
 
 void SendScreen::failed()
 {
     m_art->textField(QStringLiteral("error_txt"))->setText(Lang::text(QStringLiteral("send_error_txt")));
     setSendLive(true);
+    auto *dialog = new ConfirmMessage;
+    // Trying again reads the form afresh, so corrections made meanwhile are sent.
+    dialog->signal.add(
+        [this](const QString &result) {
+            if (result == ConfirmMessage::BUTTON_TWO)
+                send();
+        },
+        this);
+    dialog->create_message(Lang::text(QStringLiteral("email_failed")));
+    showDialog(dialog);
 }
 
 void SendScreen::showDialog(DisplayObject *dialog)

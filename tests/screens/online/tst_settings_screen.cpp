@@ -69,7 +69,7 @@ private slots:
     {
         ScreenFixture screens;
         screens.show(QStringLiteral("MenuScreen"));
-        screens.tap(clip(QStringLiteral("settings_btn")));
+        screens.tap(clip(QStringLiteral("SettingsBtn")));
         QCOMPARE(ScreenFixture::currentName(), QStringLiteral("SettingsScreen"));
         screens.tap(clip(QStringLiteral("lang_btn")));
         screens.tap(clip(QStringLiteral("CloseBtn2")));
