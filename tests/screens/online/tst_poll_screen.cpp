@@ -159,6 +159,36 @@ private slots:
         QVERIFY(spoken());
     }
 
+    void noConnectionOffersTheMenuOrAFreshTry_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("try again") << "confirm_btn" << "PollScreen";
+        QTest::newRow("menu") << "back_btn" << "MenuScreen";
+    }
+    void noConnectionOffersTheMenuOrAFreshTry()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, next);
+        HttpTestServer server;
+        const QString base = server.url(QStringLiteral("app/"));
+        server.stop(); // nothing listens there any more
+        ScreenFixture screens(base);
+        QVERIFY(screens.ready());
+        State *first = screens.show(QStringLiteral("PollScreen"));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
+        QVERIFY(!clip(QStringLiteral("LoaderScreen")));
+        QVERIFY(!clip(QStringLiteral("answer1MC"))->isVisible());
+        // The home button is under the dialog: a tap there reaches the dialog, not the button.
+        screens.tap(clip(QStringLiteral("HomeBtn")));
+        QCOMPARE(ScreenFixture::current(), first);
+        screens.tap(clip(QStringLiteral("GenericMessage"))->childClip(button));
+        QCOMPARE(ScreenFixture::currentName(), next);
+        QVERIFY(ScreenFixture::current() != first);
+        if (next == QLatin1String("PollScreen")) // a fresh screen fetching anew
+            QVERIFY(clip(QStringLiteral("LoaderScreen")));
+    }
+
 private:
     TestContentServer m_server;
 };

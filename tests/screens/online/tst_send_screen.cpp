@@ -89,6 +89,72 @@ private slots:
         QCOMPARE(field(QStringLiteral("from_txt"))->text(), QStringLiteral("young.viewer@example.org"));
     }
 
+    void theSuccessDialogOnlyCloses()
+    {
+        HttpTestServer server;
+        server.setReply("/app/php/send.php", "1", 200, "text/plain");
+        ScreenFixture screens(server.url(QStringLiteral("app/")));
+        screens.show(QStringLiteral("SendScreen"));
+        field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
+        screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
+        Clip *dialog = clip(QStringLiteral("GenericMessage"));
+        QCOMPARE(field(QStringLiteral("message_txt"))->parentItem() != dialog, true);
+        QCOMPARE(dialog->childClip(QStringLiteral("confirm_btn"))->currentFrame(), 3);
+        QVERIFY(!dialog->childClip(QStringLiteral("back_btn"))->isVisible());
+        // The home button stays above the dialog.
+        State *screen = ScreenFixture::current();
+        QVERIFY(screen->childIndex(clip(QStringLiteral("HomeBtn"))) == screen->numChildren() - 1);
+        screens.tap(dialog->childClip(QStringLiteral("confirm_btn")));
+        screens.advance(10);
+        QVERIFY(!clip(QStringLiteral("GenericMessage")));
+        QVERIFY(clip(QStringLiteral("send_confirm"))->isVisible());
+        QCOMPARE(server.requestCount("/app/php/send.php"), 1);
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("SendScreen"));
+    }
+
+    void retryingReadsTheFormAgain()
+    {
+        HttpTestServer server;
+        int calls = 0;
+        server.setHandler("/app/php/send.php", [&calls](const HttpTestServer::Request &) {
+            return HttpTestServer::Reply{200, ++calls == 1 ? QByteArray("0") : QByteArray("1"), "text/plain"};
+        });
+        ScreenFixture screens(server.url(QStringLiteral("app/")));
+        screens.show(QStringLiteral("SendScreen"));
+        field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
+        field(QStringLiteral("message_txt"))->setPlainText(QStringLiteral("First try"));
+        screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
+        Clip *dialog = clip(QStringLiteral("GenericMessage"));
+        QCOMPARE(dialog->childClip(QStringLiteral("confirm_btn"))->currentFrame(), 1);
+        QVERIFY(dialog->childClip(QStringLiteral("back_btn"))->isVisible());
+        field(QStringLiteral("message_txt"))->setPlainText(QStringLiteral("Second try"));
+        screens.tap(dialog->childClip(QStringLiteral("confirm_btn")));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("send_confirm"))->isVisible(); }));
+        const std::vector<HttpTestServer::Request> requests = server.requests();
+        QCOMPARE(requests.size(), size_t(2));
+        QVERIFY(requests[1].body.find("message=Second%20try") != std::string::npos);
+        QVERIFY(field(QStringLiteral("error_txt"))->text().isEmpty());
+    }
+
+    void backingOutOfTheFailureDialogOnlyClosesIt()
+    {
+        HttpTestServer server;
+        server.setReply("/app/php/send.php", "0", 200, "text/plain");
+        ScreenFixture screens(server.url(QStringLiteral("app/")));
+        screens.show(QStringLiteral("SendScreen"));
+        field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
+        screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
+        screens.tap(clip(QStringLiteral("GenericMessage"))->childClip(QStringLiteral("back_btn")));
+        screens.advance(10);
+        spinUntil([] { return false; }, 200);
+        QVERIFY(!clip(QStringLiteral("GenericMessage")));
+        QCOMPARE(server.requestCount("/app/php/send.php"), 1);
+        QCOMPARE(clip(QStringLiteral("SendButton"))->opacity(), 1.0);
+    }
+
     void aFailedSendShowsTheErrorAndFreesTheButton()
     {
         HttpTestServer server;
