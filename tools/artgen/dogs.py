@@ -46,8 +46,6 @@ def running_dog(n, i):
     b += circle(0, hy, 76, d['coat'], 10)
     if d.get('blaze'):
         b += path(f'M -18 {f(hy - 74)} Q 0 {f(hy - 10)} 18 {f(hy - 74)} Z', d['blaze'], 0)
-    if d.get('eyebrow'):
-        b += ellipse(-44, hy - 34, 14, 9, d['eyebrow'], 0) + ellipse(44, hy - 34, 14, 9, d['eyebrow'], 0)
     if d['patch']:
         b += path(f'M 10 {f(hy - 76)} Q 70 {f(hy - 70)} 74 {f(hy - 10)} Q 40 {f(hy + 10)} 10 {f(hy - 76)} Z', d['patch'], 0)
     b += path(f'M -40 {f(hy - 50)} Q -10 {f(hy - 72)} 20 {f(hy - 70)}', 'none', 12, C['white'], 'opacity="0.35"')
