@@ -114,8 +114,8 @@ def star(cx, cy, r, col, sw=6, rot=0.0):
 def game_timer():
     # The number is drawn by the race centred 20 px right of and below the picture's centre:
     # the dial is centred there, the stopwatch's crown and button stick out above and left.
-    b = rect(118, 0, 44, 34, C['grey_dark'], 9, 8) + rect(106, 22, 68, 20, C['grey_dark'], 8, 8)
-    b += line([(50, 52), (28, 30)], OUT, 30) + line([(50, 52), (28, 30)], C['grey_dark'], 16)
+    b = rect(118, -18, 44, 52, C['grey_dark'], 9, 8) + rect(106, 4, 68, 20, C['grey_dark'], 8, 8)
+    b += line([(58, 58), (13, 16)], OUT, 30) + line([(58, 58), (13, 16)], C['grey_dark'], 16)
     b += circle(140, 120, 96, C['blue'], 12)
     b += circle(140, 120, 72, C['sky_blue'], 0, 'opacity="0.55"')
     for k in range(12):
@@ -130,8 +130,8 @@ def game_score():
     # a sausage sits on its top edge.
     b = rect(10, 50, 220, 160, C['red'], 12, 48)
     b += rect(30, 70, 180, 120, C['pink'], 0, 34, 'opacity="0.5"')
-    b += path('M 46 38 Q 120 0 194 38 Q 220 56 194 70 Q 120 96 46 70 Q 20 56 46 38 Z', C['russet'], 10)
-    b += path('M 60 42 Q 120 20 180 42', 'none', 10, C['orange'])
+    b += ('<g transform="translate(0 -10)">' + path('M 46 38 Q 120 0 194 38 Q 220 56 194 70 Q 120 96 46 70 Q 20 56 46 38 Z', C['russet'], 10)
+          + path('M 60 42 Q 120 20 180 42', 'none', 10, C['orange']) + '</g>')
     b += path('M 36 90 Q 40 64 74 60', 'none', 12, C['white'], 'opacity="0.5"')
     return svg(240, 220, b, viewbox='0 0 240 220', comment='Race score badge (a still image); the race writes the sausage count on the plate.')
 
