@@ -352,8 +352,8 @@ def map_selection():
 # ---------------------------------------------------------------- ScoreScreen
 
 def wide_button(id_, x, y, fill, label, icon):
-    b = card(440, 150, fill, 60) + icon
-    b += text('btn_lbl', -130, -50, 330, 100, 60, 'white', sample=label)
+    b = card(480, 150, fill, 60) + icon
+    b += text('btn_lbl', -130, -50, 350, 100, 60, 'white', sample=label)
     return f'<g b:kind="button" id="{id_}" transform="translate({x} {y})">{b}</g>'
 
 
@@ -380,8 +380,8 @@ def score_screen(n):
               + rect(-420, 0, 840, 130, C['red'], 12, 24) + rect(-400, 14, 800, 20, C['white'], 0, 10, 'opacity="0.3"')
               + text('well_done_txt', -380, 12, 760, 106, 92, 'white', sample='Well Done'))
     body += f'<g b:kind="clip" id="well_done_banner" transform="translate(960 60)">{banner}</g>'
-    again_icon = f'<g transform="translate(-160 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
-    new_icon = f'<g transform="translate(-160 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
+    again_icon = f'<g transform="translate(-180 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
+    new_icon = f'<g transform="translate(-180 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
     body += wide_button('again_btn', 640, 960, C['orange'], 'Try Again', again_icon)
     body += wide_button('new_btn', 1280, 960, C['teal'], 'New Dog', new_icon)
     return svg(1920, 1080, body, comment=f'Score screen of dog {n} ({DOGS[n]["name"]}): the dog, its sausages and score, '
