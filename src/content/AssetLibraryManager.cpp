@@ -67,21 +67,21 @@ void AssetLibraryManager::load()
         emit self->complete();
         return;
     }
-    for (AssetLibraryLoaderDO *record : self->m_pending) {
+    for (AssetLibraryLoaderDO *record : std::as_const(self->m_pending)) {
         LibraryLoader *loader = record->loader();
-        connect(loader, &LibraryLoader::complete, self, &AssetLibraryManager::onLoaded, Qt::UniqueConnection);
-        connect(loader, &LibraryLoader::ioError, self, &AssetLibraryManager::onError, Qt::UniqueConnection);
+        disconnect(loader, nullptr, self, nullptr);
+        connect(loader, &LibraryLoader::complete, self, [self, record] { self->onLoaded(record); });
+        connect(loader, &LibraryLoader::ioError, self,
+                [self, record](const QString &reason) { self->onError(record, reason); });
         loader->load(record->urlRequest());
     }
 }
 
-void AssetLibraryManager::onLoaded()
+void AssetLibraryManager::onLoaded(AssetLibraryLoaderDO *record)
 {
-    auto *loader = qobject_cast<LibraryLoader *>(sender());
-    auto *record = loader ? qobject_cast<AssetLibraryLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!record || !m_pending.contains(record))
+    if (!m_pending.contains(record))
         return;
-    disconnect(loader, nullptr, this, nullptr);
+    disconnect(record->loader(), nullptr, this, nullptr);
     record->takeLoaded();
     for (const auto &symbol : record->symbols())
         SymbolRegistry::instance().add(symbol);
@@ -95,10 +95,11 @@ void AssetLibraryManager::onLoaded()
         emit complete();
 }
 
-void AssetLibraryManager::onError(const QString &reason)
+void AssetLibraryManager::onError(AssetLibraryLoaderDO *record, const QString &reason)
 {
-    // A shipped library that does not load stops start-up here: only the log says why.
+    // The library stays pending, so complete never comes; failed lets start-up say so.
     Log::line(QStringLiteral("[ AssetLibraryManager ] Load error: ") + reason);
+    emit failed(record->urlRequest(), reason);
 }
 
 Clip *AssetLibraryManager::getMC(const QString &assetsName, const QString &name)

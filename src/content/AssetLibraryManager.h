@@ -43,10 +43,12 @@ public:
 
 signals:
     void complete();
+    // A library could not be read or decoded (path as listed, and why); it stays pending.
+    void failed(const QString &path, const QString &reason);
 
 private:
-    void onLoaded();
-    void onError(const QString &reason);
+    void onLoaded(AssetLibraryLoaderDO *record);
+    void onError(AssetLibraryLoaderDO *record, const QString &reason);
     int orderOf(AssetLibraryLoaderDO *record) const { return int(m_order.indexOf(record)); }
 
     static inline AssetLibraryManager *s_instance = nullptr;

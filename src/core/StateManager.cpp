@@ -113,11 +113,33 @@ State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
     return fresh;
 }
 
+State *StateManager::build(const QString &name, const ScreenClass &screen, bool belowTop)
+{
+    QString message;
+    try {
+        return replaceCurrent(screen, belowTop);
+    } catch (const BrambleError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    // The switch is the boundary where a screen's programming error stops: thrown further it
+    // would unwind through Qt's event loop and abort the app.
+    if (State *broken = m_current) {
+        m_current = nullptr;
+        broken->removeFromParent();
+        broken->deleteLater();
+    }
+    Log::line(QStringLiteral("[ StateManager ] State '%1' failed: %2").arg(name, message));
+    emit buildFailed(name, message);
+    return nullptr;
+}
+
 void StateManager::switchTo(const QString &name)
 {
     const ScreenClass screen = lookup(name);
-    replaceCurrent(screen, false);
-    emit stateChanged(name);
+    if (build(name, screen, false))
+        emit stateChanged(name);
 }
 
 void StateManager::stateTransition(const ScreenClass &screen, const TransitionFactory &type)
@@ -140,7 +162,13 @@ void StateManager::switchWithTransition(const QString &name, const TransitionFac
     stage->addChild(from);
 
     // The new screen goes just below the still image of the old one.
-    State *fresh = replaceCurrent(screen, true);
+    State *fresh = build(name, screen, true);
+    if (!fresh) {
+        from->dispose();
+        stage->removeChild(from);
+        from->deleteLater();
+        return;
+    }
 
     auto *to = new Bitmap(TransitionManager::bitmapDisplayObject(stage, fresh));
     to->setName(QStringLiteral("transitionTo"));

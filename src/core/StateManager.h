@@ -40,12 +40,16 @@ public:
 signals:
     // After every switch, with the new screen's name.
     void stateChanged(const QString &name);
+    // A screen raised an error while it was built; it is gone and no screen is current.
+    void buildFailed(const QString &name, const QString &message);
 
 private:
     const ScreenClass &lookup(const QString &name) const;
     void switchTo(const QString &name);
     void switchWithTransition(const QString &name, const TransitionFactory &type);
     State *replaceCurrent(const ScreenClass &screen, bool belowTop);
+    // Builds the screen; on an error drops it, writes the message and emits buildFailed.
+    State *build(const QString &name, const ScreenClass &screen, bool belowTop);
 
     Stage *m_stage = nullptr;
     QMap<QString, ScreenClass> m_registry;

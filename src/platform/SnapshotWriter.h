@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QImage;
 class QWidget;
 
 // For seeing the app without a display: when BRAMBLE_SNAPSHOT_DIR is set, saves a PNG of the
@@ -13,6 +14,8 @@ class SnapshotWriter : public QObject
 public:
     static void startIfRequested(QWidget *window);
     static void snapshotNow(const QString &label);
+    // Writes a PNG atomically; false when it could not be written (the old file stays).
+    static bool writeImage(const QImage &image, const QString &path);
 
 private:
     SnapshotWriter(QWidget *window, QString dir);

@@ -86,29 +86,27 @@ void SpritesheetManager::load()
         return;
     }
     for (SpritesheetLoaderDO *sheet : std::as_const(self->m_pending)) {
-        connect(sheet->imgLoader(), &ImageLoader::complete, self, &SpritesheetManager::onImage, Qt::UniqueConnection);
-        connect(sheet->imgLoader(), &ImageLoader::ioError, self, &SpritesheetManager::onError, Qt::UniqueConnection);
+        disconnect(sheet->imgLoader(), nullptr, self, nullptr);
+        connect(sheet->imgLoader(), &ImageLoader::complete, self, [self, sheet] { self->onImage(sheet); });
+        connect(sheet->imgLoader(), &ImageLoader::ioError, self, &SpritesheetManager::onError);
         sheet->imgLoader()->load(sheet->imgUrlRequest());
     }
 }
 
-void SpritesheetManager::onImage()
+void SpritesheetManager::onImage(SpritesheetLoaderDO *sheet)
 {
-    auto *loader = qobject_cast<ImageLoader *>(sender());
-    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!sheet || !m_pending.contains(sheet))
+    if (!m_pending.contains(sheet))
         return;
     // Each sheet's frame data is asked for only once its image is in.
-    connect(sheet->jsonLoader(), &JSONLoader::complete, this, &SpritesheetManager::onJson, Qt::UniqueConnection);
-    connect(sheet->jsonLoader(), &JSONLoader::ioError, this, &SpritesheetManager::onError, Qt::UniqueConnection);
+    disconnect(sheet->jsonLoader(), nullptr, this, nullptr);
+    connect(sheet->jsonLoader(), &JSONLoader::complete, this, [this, sheet] { onJson(sheet); });
+    connect(sheet->jsonLoader(), &JSONLoader::ioError, this, &SpritesheetManager::onError);
     sheet->jsonLoader()->load(sheet->jsonUrlRequest());
 }
 
-void SpritesheetManager::onJson()
+void SpritesheetManager::onJson(SpritesheetLoaderDO *sheet)
 {
-    auto *loader = qobject_cast<JSONLoader *>(sender());
-    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!sheet || !m_pending.contains(sheet))
+    if (!m_pending.contains(sheet))
         return;
     disconnect(sheet->imgLoader(), nullptr, this, nullptr);
     disconnect(sheet->jsonLoader(), nullptr, this, nullptr);

@@ -48,8 +48,8 @@ signals:
 private:
     void chooseSizeClass();
     SpritesheetLoaderDO *completedNamed(const QString &name) const;
-    void onImage();
-    void onJson();
+    void onImage(SpritesheetLoaderDO *sheet);
+    void onJson(SpritesheetLoaderDO *sheet);
     void onError(const QString &reason);
 
     static inline SpritesheetManager *s_instance = nullptr;
