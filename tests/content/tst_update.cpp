@@ -48,9 +48,14 @@ private:
         }
         return xml + "</versions>\n";
     }
+    // A document of the shape the update accepts: the root element of the shipped copy of
+    // that name ("xml" for a name the app does not ship).
     static QByteArray documentXml(const QString &name, const QString &marker)
     {
-        return ("<xml><language id=\"" + name.right(2) + "\"><voice_btn>" + marker + "</voice_btn></language></xml>").toUtf8();
+        const XmlDocument shipped = XmlLoader::parseFile(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
+        const QString root = shipped ? QString::fromUtf8(shipped->document_element().name()) : QStringLiteral("xml");
+        return ("<" + root + "><language id=\"" + name.right(2) + "\"><voice_btn>" + marker
+                + "</voice_btn></language></" + root + ">").toUtf8();
     }
     void serve(const QStringList &serverList, const QStringList &failing = {})
     {
