@@ -11,25 +11,23 @@
 
 #include <cmath>
 
-AssetLibraryManager::AssetLibraryManager()
-{
-    SingletonGuard::check();
-}
+AssetLibraryManager::AssetLibraryManager() = default;
 
-AssetLibraryManager::~AssetLibraryManager() = default;
+AssetLibraryManager::~AssetLibraryManager()
+{
+    // The loaded symbols go with the manager.
+    SymbolRegistry::instance().clear();
+}
 
 void AssetLibraryManager::init(const QStringList &paths)
 {
-    if (s_instance)
+    if (existing())
         return;
-    {
-        SingletonGuard::Scope open;
-        s_instance = new AssetLibraryManager;
-    }
+    AssetLibraryManager *self = create();
     for (const QString &path : paths) {
-        auto *record = new AssetLibraryLoaderDO(path, s_instance);
-        s_instance->m_order.push_back(record);
-        s_instance->m_pending.push_back(record);
+        auto *record = new AssetLibraryLoaderDO(path, self);
+        self->m_order.push_back(record);
+        self->m_pending.push_back(record);
     }
 }
 
@@ -51,16 +49,9 @@ void AssetLibraryManager::init(pugi::xml_node swfAssets)
     init(elements);
 }
 
-void AssetLibraryManager::destroyInstance()
-{
-    delete s_instance;
-    s_instance = nullptr;
-    SymbolRegistry::instance().clear();
-}
-
 void AssetLibraryManager::load()
 {
-    AssetLibraryManager *self = s_instance;
+    AssetLibraryManager *self = existing();
     if (!self)
         return;
     if (self->m_pending.isEmpty()) {
@@ -105,8 +96,8 @@ void AssetLibraryManager::onError(AssetLibraryLoaderDO *record, const QString &r
 Clip *AssetLibraryManager::getMC(const QString &assetsName, const QString &name)
 {
     const AssetLibraryLoaderDO *library = nullptr;
-    if (s_instance) {
-        for (auto it = s_instance->m_completed.crbegin(); it != s_instance->m_completed.crend() && !library; ++it) {
+    if (existing()) {
+        for (auto it = existing()->m_completed.crbegin(); it != existing()->m_completed.crend() && !library; ++it) {
             if ((*it)->name() == assetsName)
                 library = *it;
         }

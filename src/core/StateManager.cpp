@@ -8,32 +8,29 @@
 #include "platform/SingletonGuard.h"
 #include "platform/Stage.h"
 
-namespace {
-StateManager *s_instance = nullptr;
-}
+StateManager::StateManager() = default;
 
-StateManager::StateManager()
+StateManager::~StateManager()
 {
-    SingletonGuard::check();
+    if (State *current = m_current) {
+        current->removeFromParent();
+        delete current;
+    }
 }
 
 StateManager *StateManager::getInstance()
 {
-    if (!s_instance) {
-        SingletonGuard::Scope scope;
-        s_instance = new StateManager;
-    }
-    return s_instance;
+    return create();
 }
 
 bool StateManager::isInitialised()
 {
-    return s_instance != nullptr;
+    return existing() != nullptr;
 }
 
 void StateManager::init(Stage *stage, const QList<ScreenClass> &screens)
 {
-    if (s_instance)
+    if (existing())
         return;
     StateManager *manager = getInstance();
     manager->m_stage = stage;
@@ -47,32 +44,19 @@ void StateManager::init(Stage *stage, const QList<ScreenClass> &screens)
     }
 }
 
-void StateManager::resetForTesting()
-{
-    if (!s_instance)
-        return;
-    if (s_instance->m_current) {
-        State *old = s_instance->m_current;
-        old->removeFromParent();
-        delete old;
-    }
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 State *StateManager::current()
 {
-    return s_instance ? s_instance->m_current.data() : nullptr;
+    return existing() ? existing()->m_current.data() : nullptr;
 }
 
 bool StateManager::isRegistered(const QString &name)
 {
-    return s_instance && s_instance->m_registry.contains(name);
+    return existing() && existing()->m_registry.contains(name);
 }
 
 QStringList StateManager::registeredNames()
 {
-    return s_instance ? s_instance->m_order : QStringList();
+    return existing() ? existing()->m_order : QStringList();
 }
 
 const ScreenClass &StateManager::lookup(const QString &name) const
@@ -91,9 +75,9 @@ void StateManager::setState(const ScreenClass &screen)
 void StateManager::stateNamed(const QString &name)
 {
     Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
-    s_instance->switchTo(name);
+    existing()->switchTo(name);
 }
 
 State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
@@ -146,9 +130,9 @@ void StateManager::stateTransition(const ScreenClass &screen, const TransitionFa
 {
     const QString name = screen.name();
     Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
-    s_instance->switchWithTransition(name, type);
+    existing()->switchWithTransition(name, type);
 }
 
 void StateManager::switchWithTransition(const QString &name, const TransitionFactory &type)

@@ -2,6 +2,7 @@
 
 #include "ScreenClass.h"
 #include "TransitionType.h"
+#include "platform/SingletonGuard.h"
 
 #include <QMap>
 #include <QObject>
@@ -13,11 +14,12 @@ class State;
 
 // Keeps the registry of screen classes by name and makes exactly one screen current. A switch
 // purges the current screen, builds a fresh instance of the target and places it on top.
-class StateManager : public QObject
+class StateManager : public QObject, public Singleton<StateManager>
 {
     Q_OBJECT
 public:
     StateManager(); // refuses construction outside getInstance()
+    ~StateManager() override;
 
     static StateManager *getInstance();
     // First call only: keeps the stage and registers the classes in order.
@@ -33,9 +35,6 @@ public:
     static State *current();
     static bool isRegistered(const QString &name);
     static QStringList registeredNames();
-
-    // Tests start each case from an empty manager.
-    static void resetForTesting();
 
 signals:
     // After every switch, with the new screen's name.

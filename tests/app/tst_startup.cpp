@@ -44,7 +44,7 @@ public:
     }
     ~AppRun()
     {
-        StateManager::resetForTesting();
+        StateManager::destroy();
         m_stage->stage().removeChild(entry);
         delete entry;
         resetGlobals();
@@ -62,9 +62,8 @@ public:
 private:
     static void resetGlobals()
     {
-        StateManager::resetForTesting();
-        SettingsManager::destroyForTesting();
-        AssetLibraryManager::destroyInstance();
+        // Every singleton, the scene spritesheets' too.
+        SingletonGuard::resetAllForTesting();
         Lang::resetForTesting();
         Save::closeForTesting();
         Global::stage = nullptr;

@@ -18,7 +18,7 @@ class TestAssetLibraryManager : public QObject
 private slots:
     void cleanup()
     {
-        AssetLibraryManager::destroyInstance();
+        AssetLibraryManager::destroy();
         LibraryLoader::sliceBytes = 256 * 1024;
     }
 
