@@ -12,9 +12,12 @@ StartupErrorScreen::StartupErrorScreen(Cause cause, const QString &detail, doubl
     : DisplayObject(parent), m_cause(cause), m_detail(detail)
 {
     setName(QStringLiteral("StartupErrorScreen"));
-    addChild(new RectShape(QRectF(0, 0, width, height), QColor(0x1d3557)));
+    auto *background = new RectShape(QRectF(0, 0, width, height), QColor(0x1d3557));
+    background->setName(QStringLiteral("background"));
+    addChild(background);
 
     auto *label = new QGraphicsTextItem;
+    label->setObjectName(QStringLiteral("message"));
     label->setDefaultTextColor(Qt::white);
     QFont font;
     font.setPixelSize(std::max(14, int(height / 22)));
