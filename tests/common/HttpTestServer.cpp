@@ -23,8 +23,9 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
         case Delivery::Silent:
             res.set_content(reply.body.toStdString(), reply.contentType);
             break;
+        // A media type cpp-httplib does not compress: compression would hold the bytes back.
         case Delivery::Trickle:
-            res.set_chunked_content_provider(reply.contentType, [this, body = reply.body](size_t offset, httplib::DataSink &sink) {
+            res.set_chunked_content_provider("application/octet-stream", [this, body = reply.body](size_t offset, httplib::DataSink &sink) {
                 if (isStopping())
                     return false;
                 const char byte = body.isEmpty() ? ' ' : body.at(int(offset % size_t(body.size())));
@@ -33,7 +34,7 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
             });
             break;
         case Delivery::Huge:
-            res.set_content_provider(size_t(reply.hugeBytes), reply.contentType,
+            res.set_content_provider(size_t(reply.hugeBytes), "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink &sink) {
                 if (isStopping())
                     return false;
