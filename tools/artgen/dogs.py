@@ -74,10 +74,11 @@ def running_dog(n, i):
         b += ellipse(-58, ry + 4, 40, 32, d['patch'], 0)
     b += path(f'M -74 {f(ry - 44)} Q -40 {f(ry - 76)} 0 {f(ry - 80)}', 'none', 14, C['white'], 'opacity="0.35"')
     # tail, wagging up and to the side so the head stays in view
-    tx = 150 + tail
-    tail_d = f'M 30 {f(ry - 70)} Q {f(tx - 10)} {f(ry - 80)} {f(tx + 20)} {f(ry - 170)}'
-    b += path(tail_d, 'none', 36, OUT) + path(tail_d, 'none', 20, d['coat'])
-    b += circle(tx + 20, ry - 170, 13, d['tailtip'], 0)
+    # a short tail up from the top of the rump, wagging from side to side
+    tip = (tail * 2.2, ry - 150)
+    tail_d = f'M 0 {f(ry - 70)} Q {f(tail * 0.4)} {f(ry - 120)} {f(tip[0])} {f(tip[1])}'
+    b += path(tail_d, 'none', 34, OUT) + path(tail_d, 'none', 18, d['coat'])
+    b += circle(tip[0], tip[1], 11, d['tailtip'], 0)
     return b
 
 
