@@ -15,7 +15,7 @@
 ScreenFixture::ScreenFixture(const QString &serverBase, QSize size, const QString &language)
 {
     qputenv("BRAMBLE_CONTENT_SERVER", serverBase.toUtf8());
-    StateManager::resetForTesting();
+    StateManager::destroy();
     m_stage = std::make_unique<StageFixture>(size);
     Global::stage = &m_stage->stage();
     Global::stageWidth = size.width();
@@ -34,7 +34,7 @@ ScreenFixture::ScreenFixture(const QString &serverBase, QSize size, const QStrin
 
 ScreenFixture::~ScreenFixture()
 {
-    StateManager::resetForTesting();
+    StateManager::destroy();
     Save::closeForTesting();
     Lang::resetForTesting();
     Global::stage = nullptr;

@@ -79,7 +79,7 @@ private slots:
         Fonts::registerEmbeddedFonts();
         QVERIFY(LibraryFixture::loadShipped());
     }
-    void cleanupTestCase() { AssetLibraryManager::destroyInstance(); }
+    void cleanupTestCase() { AssetLibraryManager::destroy(); }
 
     void partsAndFrames_data()
     {
