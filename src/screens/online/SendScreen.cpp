@@ -42,7 +42,7 @@ void SendScreen::onReady()
     for (const auto &[part, key] : TEXTS)
         m_art->textField(QString::fromLatin1(part))->setText(Lang::text(QString::fromLatin1(key)));
     confirm->textField(QStringLiteral("confirm_title"))->setText(Lang::text(QStringLiteral("send_confirm_title")));
-    confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::text(QStringLiteral("confirm_txt")));
+    confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     m_art->textField(QStringLiteral("message_txt"))->setText(QString());
     hideErrors();
 
