@@ -32,7 +32,16 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-step_sting()   { tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+step_sting()   { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2   # home from the last screen
+                 tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
 step_info()    { tap InputSelectionScreen/InfoBtn; wait_screen InfoScreen; settle 1; }
 step_info2()   { tap InfoScreen/Swiper/InfoImage1; settle 1; }   # a tap on the right half: page 2
 step_dogs()    { tap InfoScreen/BackBtn; wait_screen InputSelectionScreen
@@ -41,7 +50,7 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu sting info info2 dogs closeup map race score)
+TOUR_STEPS=(splash menu poll poll_results send about settings sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

@@ -2,6 +2,10 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/online/AboutScreen.h"
+#include "screens/online/PollScreen.h"
+#include "screens/online/SendScreen.h"
+#include "screens/online/SettingsScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
@@ -12,13 +16,13 @@
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
-    // In this order: SplashScreen, MenuScreen, AboutScreen, VideoScreen, SettingsScreen,
-    // VideoSelectionScreen, SendScreen, CameraScreen, StickerScreen, PollScreen,
-    // InputSelectionScreen, InfoScreen, DogPickerScreen, CloseUpScreen, MapScreen, GameScreen,
-    // ScoreScreen, CameraInfoScreen. Screens join the list as they are built.
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<SendScreen>(),
+        ScreenClass::of<PollScreen>(),
         ScreenClass::of<InputSelectionScreen>(),
         ScreenClass::of<InfoScreen>(),
         ScreenClass::of<DogPickerScreen>(),
