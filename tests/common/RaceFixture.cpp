@@ -63,11 +63,11 @@ RaceFixture::RaceFixture(QSize screen)
 
 RaceFixture::~RaceFixture()
 {
-    StateManager::resetForTesting();
+    StateManager::destroy();
     Global::stage3DProxy = nullptr;
     Global::stage3DManager = nullptr;
     m_view.reset();
-    SettingsManager::destroyForTesting();
+    SettingsManager::destroy();
     Save::closeForTesting();
     Global::stage = nullptr;
     Global::screenFreeze = QImage();
@@ -132,7 +132,7 @@ void RaceFixture::writeSettings()
     file.open(QIODevice::WriteOnly);
     file.write(xml.toUtf8());
     file.close();
-    SettingsManager::destroyForTesting();
+    SettingsManager::destroy();
     SettingsManager::init(file.fileName());
     bool done = false;
     QObject::connect(SettingsManager::getInstance(), &SettingsManager::complete, [&done] { done = true; });

@@ -104,7 +104,7 @@ private slots:
         stage().addChild(m_entry);
         QVERIFY(spinUntil([this] { return m_entry->phase() == Bramble_EntryPoint::Phase::Running; }));
         // The real screens of the race's set-up, with a stand-in for the race itself.
-        StateManager::resetForTesting();
+        StateManager::destroy();
         StateManager::init(&stage(), {ScreenClass::of<MenuScreen>(), ScreenClass::of<InputSelectionScreen>(),
                                       ScreenClass::of<InfoScreen>(), ScreenClass::of<DogPickerScreen>(),
                                       ScreenClass::of<CloseUpScreen>(), ScreenClass::of<MapScreen>(),
@@ -117,7 +117,7 @@ private slots:
     void cleanupTestCase()
     {
         SoundEmbed::setPlayObserver({});
-        StateManager::resetForTesting();
+        StateManager::destroy();
         RaceSetup::releaseMicrophone();
         qunsetenv("BRAMBLE_MIC");
         qunsetenv("BRAMBLE_NO_MIC");
