@@ -172,7 +172,9 @@ private slots:
         QCOMPARE(textOf(app, "track2text"), QStringLiteral("Y Traeth"));
         QVERIFY(tap(app, "MapScreen/MapSelection/track2btn"));
         const int score = race(app, false);
-        QVERIFY(score >= 0);
+        // A child who keeps shouting runs about one and a half laps; left idle the dog slows to
+        // a walk and collects about six.
+        QVERIFY2(score > 10, qPrintable(QStringLiteral("voice race score %1").arg(score)));
         QCOMPARE(textOf(app, "scr_txt"), QString::number(score));
         QCOMPARE(textOf(app, "btn_lbl", "new_btn"), QStringLiteral("Ci newydd"));
         // New Dog: a fresh set-up from the choice screen.
