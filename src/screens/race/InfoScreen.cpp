@@ -37,7 +37,14 @@ Clip *InfoScreen::makePage(int n)
 {
     Clip *page = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("InfoImage%1").arg(n));
     page->setScale(_sf);
-    page->textField(QStringLiteral("info_txt"))->setText(Lang::text(QStringLiteral("game_instruc_%1").arg(n)));
+    // The instruction stands in the middle of its box, however many lines it takes.
+    TextField *text = page->textField(QStringLiteral("info_txt"));
+    const double boxHeight = text->box().height();
+    text->setText(Lang::text(QStringLiteral("game_instruc_%1").arg(n)));
+    text->setAutoSize(true);
+    const double spare = boxHeight - text->box().height();
+    if (spare > 0)
+        text->moveBy(0, int(spare / 2));
     if (n == 1) {
         // Pictures of the two choice buttons, labelled like the real ones.
         for (const QString &choice : {QStringLiteral("voice_btn"), QStringLiteral("touch_btn")})

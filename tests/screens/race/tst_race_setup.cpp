@@ -272,6 +272,19 @@ private slots:
         QCOMPARE(Global::currentContestant->dogID(), 3);
     }
 
+    void closeUpLeftByTheBackKeyCancelsItsTimers()
+    {
+        RaceSetup::start(false);
+        Global::currentContestant->setDogID(2);
+        show(QStringLiteral("CloseUpScreen"));
+        stage().keyPress(Qt::Key_Escape);
+        QCOMPARE(current(), QStringLiteral("MenuScreen"));
+        m_sounds.clear();
+        advance(5000);
+        QCOMPARE(current(), QStringLiteral("MenuScreen"));
+        QVERIFY(!m_sounds.contains(QStringLiteral("woof5!")));
+    }
+
     void mapShowsStoredBestsAndStartsTheRace_data()
     {
         QTest::addColumn<int>("best");
