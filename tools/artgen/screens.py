@@ -226,7 +226,8 @@ def info_pages():
     pic += choice_button('touch_btn', 'clip', -140, 0, 0.62, icon_touch(0.95), C['orange'], 'Touch')
     out[1] = page(1, pic, text_x=20, text_w=500)
     # 2: the four dogs
-    pic = ''.join(inst(f'DogPortrait{j + 1}', -470 + j * 130, 40, 0.36) for j in range(4))
+    # in the middle of the picture panel (-550 to -60), none sticking out of it
+    pic = ''.join(inst(f'DogPortrait{j + 1}', -305 + (j - 1.5) * 112, 12, 0.32) for j in range(4))
     out[2] = page(2, pic, text_x=-20, text_w=540)
     # 3: the three tracks as the map shows them
     pic = ''
