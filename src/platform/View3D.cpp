@@ -51,6 +51,18 @@ TextureMaterial *View3D::createMaterial(QImage image, bool alphaBlending)
     return new TextureMaterial(std::move(image), alphaBlending, this);
 }
 
+int View3D::uploadMaterials()
+{
+    if (!QOpenGLContext::currentContext())
+        return 0;
+    int uploaded = 0;
+    for (TextureMaterial *material : findChildren<TextureMaterial *>(Qt::FindDirectChildrenOnly)) {
+        if (!material->isUploaded() && material->texture())
+            ++uploaded;
+    }
+    return uploaded;
+}
+
 bool View3D::render()
 {
     m_drawn = 0;
