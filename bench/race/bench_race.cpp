@@ -1,7 +1,7 @@
 // The race's costs, printed as figures for run.sh:
-//   bench_race frames   - mean and worst time of a race frame (race step, 3D scene, overlay,
-//                         shown in the window) and of an empty frame (clear and show) of the
-//                         same GPU context, at the window's size
+//   bench_race frames   - median and worst time of a race frame (race step, 3D scene, overlay,
+//                         shown in the window) and the median of an empty frame (clear and
+//                         show) of the same GPU context, taken in turn, at the window's size
 //   bench_race build    - building Track3's race up to its first drawn frame, and decoding that
 //                         track's spritesheets alone
 //   bench_race memory   - peak resident memory of a whole Track3 race, and the decoded bytes of
@@ -35,7 +35,9 @@
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace {
@@ -122,6 +124,11 @@ public:
     void frame()
     {
         Ticker::instance().advance(1000 / 24);
+        present();
+    }
+
+    void present()
+    {
         m_view->viewport()->repaint();
         finishGpu();
     }
@@ -141,39 +148,37 @@ private:
     std::unique_ptr<StageView> m_view;
 };
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 int frames()
 {
     RaceWorld world;
     Stage3DProxy *proxy = Global::stage3DProxy;
-    const int count = 120;
-    // The floor: a frame that only clears the context and shows it.
-    proxy->setVisible(true);
-    const QMetaObject::Connection empty = QObject::connect(proxy, &Stage3DProxy::enterFrame, [] {});
-    for (int i = 0; i < 24; ++i)
-        world.frame();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        world.frame();
-    print("empty_frame_ms", timer.nsecsElapsed() / 1e6 / count);
-    QObject::disconnect(empty);
-    proxy->setVisible(false);
-
     GameScreen *race = world.enterRace();
     spin([race] { return race->phase() == GameScreen::Phase::Running; });
     for (int i = 0; i < 24; ++i)
         world.frame();
-    double total = 0;
-    double worst = 0;
-    for (int i = 0; i < count && race->phase() == GameScreen::Phase::Running; ++i) {
-        timer.restart();
+    // Race frames and empty ones (the same context cleared and shown, nothing drawn) in turn,
+    // so that both see the same machine.
+    std::vector<double> raceMs;
+    std::vector<double> emptyMs;
+    QElapsedTimer timer;
+    for (int i = 0; i < 150 && race->phase() == GameScreen::Phase::Running; ++i) {
+        timer.start();
         world.frame();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        total += ms;
-        worst = std::max(worst, ms);
+        raceMs.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        proxy->renderFrame([] {});
+        world.present();
+        emptyMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    print("race_frame_ms", total / count);
-    print("race_frame_max_ms", worst);
+    print("empty_frame_ms", median(emptyMs));
+    print("race_frame_ms", median(raceMs));
+    print("race_frame_max_ms", *std::max_element(raceMs.begin(), raceMs.end()));
     return 0;
 }
 
