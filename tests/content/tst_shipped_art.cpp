@@ -146,7 +146,7 @@ private slots:
         Fonts::registerEmbeddedFonts();
         QVERIFY(LibraryFixture::loadShipped());
     }
-    void cleanupTestCase() { AssetLibraryManager::destroyInstance(); }
+    void cleanupTestCase() { AssetLibraryManager::destroy(); }
 
     void menuHasTheSixFeatureClips_data()
     {
@@ -439,6 +439,21 @@ private slots:
             QCOMPARE(clip->totalFrames(), 1);
             // Still images whose size holds the 60 px numbers.
             QVERIFY2(clip->width() >= 180 && clip->width() <= 300 && clip->height() >= 180 && clip->height() <= 300, n);
+        }
+        // The race writes the seconds centred 20 px right of and below the timer's middle, and the
+        // score 20 px below the score badge's middle: there lie the dial and the plate, in one colour.
+        const std::tuple<const char *, QPointF, QColor> numbers[] = {{"GameTimer", QPointF(20, 20), QColor(0x3d7ddb)},
+                                                                    {"GameScore", QPointF(0, 20), QColor(0xf25f5c)}};
+        for (const auto &[n, offset, colour] : numbers) {
+            std::unique_ptr<Clip> badge(AssetLibraryManager::getMC(QStringLiteral("scenes"), QString::fromLatin1(n)));
+            const QRectF b = badge->bounds();
+            const QImage image = badge->drawToImage(b.size().toSize(), QTransform::fromTranslate(-b.x(), -b.y()));
+            const QPointF middle = QPointF(b.width() / 2, b.height() / 2) + offset;
+            for (const QPointF &d : {QPointF(0, 0), QPointF(-45, -30), QPointF(45, 30), QPointF(-45, 30), QPointF(45, -30)}) {
+                const QColor seen = image.pixelColor((middle + d).toPoint());
+                QVERIFY2(std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) + std::abs(seen.blue() - colour.blue()) < 150,
+                         qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(n).arg(d.x()).arg(d.y()).arg(seen.name())));
+            }
         }
         std::unique_ptr<Clip> hint(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("GameClick")));
         QVERIFY(hint->totalFrames() > 1);

@@ -46,8 +46,6 @@ def running_dog(n, i):
     b += circle(0, hy, 76, d['coat'], 10)
     if d.get('blaze'):
         b += path(f'M -18 {f(hy - 74)} Q 0 {f(hy - 10)} 18 {f(hy - 74)} Z', d['blaze'], 0)
-    if d.get('eyebrow'):
-        b += ellipse(-44, hy - 34, 14, 9, d['eyebrow'], 0) + ellipse(44, hy - 34, 14, 9, d['eyebrow'], 0)
     if d['patch']:
         b += path(f'M 10 {f(hy - 76)} Q 70 {f(hy - 70)} 74 {f(hy - 10)} Q 40 {f(hy + 10)} 10 {f(hy - 76)} Z', d['patch'], 0)
     b += path(f'M -40 {f(hy - 50)} Q -10 {f(hy - 72)} 20 {f(hy - 70)}', 'none', 12, C['white'], 'opacity="0.35"')
@@ -76,10 +74,11 @@ def running_dog(n, i):
         b += ellipse(-58, ry + 4, 40, 32, d['patch'], 0)
     b += path(f'M -74 {f(ry - 44)} Q -40 {f(ry - 76)} 0 {f(ry - 80)}', 'none', 14, C['white'], 'opacity="0.35"')
     # tail, wagging up and to the side so the head stays in view
-    tx = 150 + tail
-    tail_d = f'M 30 {f(ry - 70)} Q {f(tx - 10)} {f(ry - 80)} {f(tx + 20)} {f(ry - 170)}'
-    b += path(tail_d, 'none', 36, OUT) + path(tail_d, 'none', 20, d['coat'])
-    b += circle(tx + 20, ry - 170, 13, d['tailtip'], 0)
+    # a short tail up from the top of the rump, wagging from side to side
+    tip = (tail * 2.2, ry - 150)
+    tail_d = f'M 0 {f(ry - 70)} Q {f(tail * 0.4)} {f(ry - 120)} {f(tip[0])} {f(tip[1])}'
+    b += path(tail_d, 'none', 34, OUT) + path(tail_d, 'none', 18, d['coat'])
+    b += circle(tip[0], tip[1], 11, d['tailtip'], 0)
     return b
 
 
@@ -116,8 +115,8 @@ def star(cx, cy, r, col, sw=6, rot=0.0):
 def game_timer():
     # The number is drawn by the race centred 20 px right of and below the picture's centre:
     # the dial is centred there, the stopwatch's crown and button stick out above and left.
-    b = rect(118, 0, 44, 34, C['grey_dark'], 9, 8) + rect(106, 22, 68, 20, C['grey_dark'], 8, 8)
-    b += line([(50, 52), (28, 30)], OUT, 30) + line([(50, 52), (28, 30)], C['grey_dark'], 16)
+    b = rect(118, -18, 44, 52, C['grey_dark'], 9, 8) + rect(106, 4, 68, 20, C['grey_dark'], 8, 8)
+    b += line([(58, 58), (13, 16)], OUT, 30) + line([(58, 58), (13, 16)], C['grey_dark'], 16)
     b += circle(140, 120, 96, C['blue'], 12)
     b += circle(140, 120, 72, C['sky_blue'], 0, 'opacity="0.55"')
     for k in range(12):
@@ -132,8 +131,8 @@ def game_score():
     # a sausage sits on its top edge.
     b = rect(10, 50, 220, 160, C['red'], 12, 48)
     b += rect(30, 70, 180, 120, C['pink'], 0, 34, 'opacity="0.5"')
-    b += path('M 46 38 Q 120 0 194 38 Q 220 56 194 70 Q 120 96 46 70 Q 20 56 46 38 Z', C['russet'], 10)
-    b += path('M 60 42 Q 120 20 180 42', 'none', 10, C['orange'])
+    b += ('<g transform="translate(0 -10)">' + path('M 46 38 Q 120 0 194 38 Q 220 56 194 70 Q 120 96 46 70 Q 20 56 46 38 Z', C['russet'], 10)
+          + path('M 60 42 Q 120 20 180 42', 'none', 10, C['orange']) + '</g>')
     b += path('M 36 90 Q 40 64 74 60', 'none', 12, C['white'], 'opacity="0.5"')
     return svg(240, 220, b, viewbox='0 0 240 220', comment='Race score badge (a still image); the race writes the sausage count on the plate.')
 

@@ -192,6 +192,7 @@ PAGE_W, PAGE_TOP, PAGE_H = 1160, -190, 370
 def page(n, picture, text_x=-60, text_w=560, extra=''):
     b = rect(-PAGE_W / 2 + 8, PAGE_TOP + 14, PAGE_W, PAGE_H, OUT, 0, 50, 'opacity="0.2"')
     b += rect(-PAGE_W / 2, PAGE_TOP, PAGE_W, PAGE_H, C['cream'], 12, 50)
+    b += rect(-PAGE_W / 2 + 30, PAGE_TOP + 30, text_x + PAGE_W / 2 - 70, PAGE_H - 60, C['sky'], 8, 36)
     b += picture
     b += text('info_txt', text_x, PAGE_TOP + 40, text_w, PAGE_H - 80, 50, 'outline', 'left', sample=f'{n}.', bold=True)
     b += extra
@@ -209,20 +210,19 @@ def info_pages():
     # 2: the four dogs
     pic = ''.join(inst(f'DogPortrait{j + 1}', -470 + j * 130, 40, 0.36) for j in range(4))
     out[2] = page(2, pic, text_x=-20, text_w=540)
-    # 3: three little tracks
+    # 3: the three tracks as the map shows them
     pic = ''
-    for j, (fill, top) in enumerate(((C['grass'], C['grass_dark']), (C['sand'], C['sea']), (C['pavement'], C['road']))):
-        x = -450 + j * 150
-        pic += rect(x - 64, -70, 128, 128, fill, 9, 24) + path(f'M {x - 40} 20 Q {x} -90 {x + 40} 20 Q {x} 60 {x - 40} 20 Z', 'none', 14, top)
-    pic += rect(-520, 90, 290, 40, C['white'], 0, 20, 'opacity="0.6"')
+    for j, mini in enumerate((mini_park(), mini_beach(), mini_town())):
+        pic += f'<g transform="translate({-455 + j * 150} 0) scale(0.45)">{mini}' + rect(-150, -110, 300, 220, 'none', 16, 30) + '</g>'
     out[3] = page(3, pic, text_x=-60, text_w=560)
-    # 4: sausages and the score
-    pic = ''
-    for j in range(5):
-        a = -0.6 + j * 0.3
-        x, y = -330 + math.sin(a) * 180, 60 - math.cos(a) * 120 + 60
-        pic += f'<g transform="translate({f(x)} {f(y)}) rotate({f(a * 40)})">' + path('M -70 -10 Q 0 -40 70 -10 Q 90 10 70 26 Q 0 50 -70 26 Q -90 10 -70 -10 Z', C['russet'], 8) + path('M -50 -8 Q 0 -26 50 -8', 'none', 8, C['orange']) + '</g>'
-    pic += star(-330, -70, 50, C['sun'], 8)
+    # 4: a plate piled with sausages, stars bursting over it
+    saus = (path('M -70 -12 Q 0 -40 70 -12 Q 90 8 70 26 Q 0 50 -70 26 Q -90 8 -70 -12 Z', C['russet'], 8)
+            + path('M -50 -8 Q 0 -26 50 -8', 'none', 8, C['orange']))
+    pic = ellipse(-330, 110, 190, 44, C['white'], 9)
+    for x, y, r in ((-400, 70, -8), (-260, 70, 8), (-330, 20, 0)):
+        pic += f'<g transform="translate({x} {y}) rotate({r})">{saus}</g>'
+    for x, y, k in ((-330, -90, 44), (-450, -60, 26), (-210, -60, 26), (-520, 0, 18), (-140, 0, 18)):
+        pic += star(x, y, k, C['sun'], 7)
     out[4] = page(4, pic, text_x=-60, text_w=560)
     # 5: shout or tap to run faster
     pic = f'<g transform="translate(-420 10)">{icon_voice(0.55)}</g><g transform="translate(-200 10)">{icon_touch(0.55)}</g>'
@@ -352,8 +352,8 @@ def map_selection():
 # ---------------------------------------------------------------- ScoreScreen
 
 def wide_button(id_, x, y, fill, label, icon):
-    b = card(440, 150, fill, 60) + icon
-    b += text('btn_lbl', -130, -50, 330, 100, 60, 'white', sample=label)
+    b = card(480, 150, fill, 60) + icon
+    b += text('btn_lbl', -130, -50, 350, 100, 60, 'white', sample=label)
     return f'<g b:kind="button" id="{id_}" transform="translate({x} {y})">{b}</g>'
 
 
@@ -380,8 +380,8 @@ def score_screen(n):
               + rect(-420, 0, 840, 130, C['red'], 12, 24) + rect(-400, 14, 800, 20, C['white'], 0, 10, 'opacity="0.3"')
               + text('well_done_txt', -380, 12, 760, 106, 92, 'white', sample='Well Done'))
     body += f'<g b:kind="clip" id="well_done_banner" transform="translate(960 60)">{banner}</g>'
-    again_icon = f'<g transform="translate(-160 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
-    new_icon = f'<g transform="translate(-160 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
+    again_icon = f'<g transform="translate(-180 0)">' + path('M 30 -20 A 40 40 0 1 0 36 20', 'none', 14, C['white']) + poly([(16, -40), (50, -24), (20, -4)], C['white'], 0) + '</g>'
+    new_icon = f'<g transform="translate(-180 0)">' + ellipse(0, 10, 30, 24, C['white'], 0) + ''.join(ellipse(x, y, 11, 13, C['white'], 0) for x, y in ((-30, -18), (-12, -36), (12, -36), (30, -18))) + '</g>'
     body += wide_button('again_btn', 640, 960, C['orange'], 'Try Again', again_icon)
     body += wide_button('new_btn', 1280, 960, C['teal'], 'New Dog', new_icon)
     return svg(1920, 1080, body, comment=f'Score screen of dog {n} ({DOGS[n]["name"]}): the dog, its sausages and score, '

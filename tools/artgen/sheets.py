@@ -230,6 +230,15 @@ def ducksign(w, h):
             + circle(126, 56, 4, OUT, 0))
 
 
+@sprite('assets', 'duck', 120, 110)
+def duck(w, h):
+    b = ellipse(w / 2, h - 14, 50, 10, C['sea_light'], 0)
+    b += path(f'M 14 {h - 50} Q 20 {h - 14} 70 {h - 16} Q 108 {h - 20} 104 {h - 56} Q 80 {h - 40} 60 {h - 52} Q 40 {h - 60} 14 {h - 50} Z', C['sun'], 8)
+    b += circle(78, h - 72, 22, C['sun'], 8) + path(f'M 96 {h - 76} L 116 {h - 70} L 96 {h - 64} Z', C['orange'], 5)
+    b += circle(84, h - 78, 4, OUT, 0) + path(f'M 34 {h - 48} Q 54 {h - 36} 70 {h - 44}', 'none', 6, C['orange'])
+    return b
+
+
 @sprite('assets', 'kite', 240, 440)
 def kite(w, h):
     b = shadow(w / 2, h - 10, 40)

@@ -257,6 +257,8 @@ def track1():
     t.prop('assets', 'slide', (pg[0] + 90, pg[1] + 40))
     t.prop('assets', 'fountain', (c - 140, c - 90))
     t.prop('assets', 'duckpondSign', (pond[0] - 120, pond[1] + 170))
+    for dx, dy in ((-60, -40), (30, 20), (70, -60), (-10, 70)):
+        t.prop('assets', 'duck', (pond[0] + dx, pond[1] + dy))
     t.prop('misc', 'kennel', loop.offset(loop.length * 0.85, -140))
     t.prop('misc', 'bowl', loop.offset(loop.length * 0.85, -100))
     for s in (0.3, 0.55, 0.9):
