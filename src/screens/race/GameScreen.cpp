@@ -500,7 +500,6 @@ void GameScreen::purge()
         if (!scene::SpritesheetManager::getInstance()->pending().isEmpty())
             scene::SpritesheetManager::init();
     }
-    Global::stage->quality = QStringLiteral("best");
     Global::screenFreeze = QImage();
     // Left before the race's own end (the back key): the race music must not play on.
     if (!m_leavingForScore)
