@@ -2,6 +2,10 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/online/AboutScreen.h"
+#include "screens/online/PollScreen.h"
+#include "screens/online/SendScreen.h"
+#include "screens/online/SettingsScreen.h"
 #include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
@@ -9,6 +13,10 @@ QList<ScreenClass> ScreenRegistry::screens()
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<SendScreen>(),
+        ScreenClass::of<PollScreen>(),
         ScreenClass::of<GameScreen>(),
     };
 }
