@@ -29,6 +29,16 @@ void Checkpointer::stop()
         thread_.join();
 }
 
+namespace {
+// The WAL opens on a connection at its first read; before that a checkpoint on it does nothing
+// and reports a log of -1.
+bool openLog(sqlite3 *db)
+{
+    return sqlite3_exec(db, "PRAGMA journal_size_limit=4194304; SELECT COUNT(*) FROM sqlite_master", nullptr,
+                        nullptr, nullptr) == SQLITE_OK;
+}
+} // namespace
+
 void Checkpointer::run()
 {
     sqlite3 *db = nullptr;
@@ -37,21 +47,35 @@ void Checkpointer::run()
         sqlite3_close(db);
         return;
     }
-    sqlite3_busy_timeout(db, 5000);
-    bool reported = false;
+    // A RESTART holds new writers back while it waits: never for long.
+    sqlite3_busy_timeout(db, 100);
+    openLog(db);
+    std::string reported;
+    auto report = [&](const std::string &what) {
+        if (what != reported)
+            Log::line("Checkpointer", what);
+        reported = what;
+    };
     for (;;) {
         bool last;
         {
             std::unique_lock lock(mutex_);
-            cv_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; });
+            cv_.wait_for(lock, interval, [this] { return stopping_; });
             last = stopping_;
         }
-        // PASSIVE never blocks the writer; the last one, with no request left, may truncate.
-        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, last ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-                                                 nullptr, nullptr);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY && !reported) {
-            Log::line("Checkpointer", std::string("checkpoint failed: ") + sqlite3_errmsg(db));
-            reported = true;
+        // PASSIVE never blocks the writer, but under a steady stream of commits it never
+        // reaches the end of the log, so the log would never start over. Once the log is
+        // long, a RESTART copies it whole and makes the next commit write from its start.
+        int log = -1, done = -1;
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, last ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                           &log, &done);
+        if (rc == SQLITE_OK && !last && log >= restartFrames)
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &done);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            report(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
+        else if (rc == SQLITE_OK && log < 0) {
+            report("checkpoint found no write-ahead log open; opening it again");
+            openLog(db);
         }
         if (last)
             break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -6,8 +7,8 @@
 
 namespace bramble {
 
-// Copies the write-ahead log back into the database on a connection and thread of its own, once
-// a second, so that commits (votes above all) never wait for a checkpoint's disk flushes. The
+// Copies the write-ahead log back into the database on a connection and thread of its own, a few
+// times a second, so that commits (votes above all) never wait for a checkpoint's disk flushes. The
 // serving connection turns its own automatic checkpoints off while this runs.
 class Checkpointer {
 public:
@@ -19,6 +20,10 @@ public:
     void start();
     // A last full checkpoint, then the thread ends.
     void stop();
+
+    // How often, and the log length (in pages) at which a checkpoint may hold writers back.
+    static constexpr std::chrono::milliseconds interval{250};
+    static constexpr int restartFrames = 1024;
 
 private:
     void run();

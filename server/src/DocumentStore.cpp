@@ -61,6 +61,15 @@ std::int64_t readNumber(const char *text)
     return (ec == std::errc() && ptr == end) ? value : 0;
 }
 
+// The name of a document's root element; empty when it does not parse.
+std::string rootName(const std::string &data)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data.data(), data.size()))
+        return {};
+    return doc.document_element().name();
+}
+
 bool parses(const std::string &data, std::string *why = nullptr)
 {
     pugi::xml_document doc;
@@ -108,6 +117,18 @@ DocumentStore::Published DocumentStore::publish(const fs::path &file)
         throw std::runtime_error(file.string() + " is not a well-formed XML document: " + why);
 
     PublishLock lock(folder_);
+    // The app keeps a fetched document only when its root is the shipped copy's. The published
+    // copy descends from the shipped one (seeding, then publishes checked here), so a document
+    // of another kind (an HTML page, another document's file) is refused before any device
+    // sees it.
+    std::string current;
+    if (Files::read(folder_ / fileName, current)) {
+        const std::string expected = rootName(current);
+        const std::string got = rootName(data);
+        if (!expected.empty() && got != expected)
+            throw std::runtime_error(fileName + ": its root element is <" + got + ">, but the published " + fileName +
+                                     " has <" + expected + ">; the app would not take it, so it is not published");
+    }
     pugi::xml_document versions;
     std::string listText;
     if (Files::read(folder_ / "versions.xml", listText)) {
