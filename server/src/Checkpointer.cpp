@@ -1,5 +1,6 @@
 #include "Checkpointer.h"
 
+#include "Database.h"
 #include "Log.h"
 
 #include <chrono>
@@ -11,6 +12,28 @@ namespace bramble {
 Checkpointer::Checkpointer(std::filesystem::path databaseFile) : file_(std::move(databaseFile)) {}
 
 Checkpointer::~Checkpointer() { stop(); }
+
+void Checkpointer::watch(Database &db)
+{
+    db.session().setLogHook(
+        [](void *self, sqlite3 *conn, const char *, int pages) {
+            // A writer that never pauses keeps the other thread's checkpoints from reaching
+            // the end of the log; past the cap the writer copies it back itself, as SQLite's
+            // own automatic checkpoint would, so the next commit starts the log over.
+            if (pages >= capFrames)
+                sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            else if (pages >= wakeFrames) {
+                auto *c = static_cast<Checkpointer *>(self);
+                {
+                    std::lock_guard lock(c->mutex_);
+                    c->due_ = true;
+                }
+                c->cv_.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+}
 
 void Checkpointer::start()
 {
@@ -60,8 +83,9 @@ void Checkpointer::run()
         bool last;
         {
             std::unique_lock lock(mutex_);
-            cv_.wait_for(lock, interval, [this] { return stopping_; });
+            cv_.wait_for(lock, interval, [this] { return stopping_ || due_; });
             last = stopping_;
+            due_ = false;
         }
         // PASSIVE never blocks the writer, but under a steady stream of commits it never
         // reaches the end of the log, so the log would never start over. Once the log is

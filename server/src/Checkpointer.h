@@ -7,6 +7,8 @@
 
 namespace bramble {
 
+class Database;
+
 // Copies the write-ahead log back into the database on a connection and thread of its own, a few
 // times a second, so that commits (votes above all) never wait for a checkpoint's disk flushes. The
 // serving connection turns its own automatic checkpoints off while this runs.
@@ -17,6 +19,9 @@ public:
     Checkpointer(const Checkpointer &) = delete;
     Checkpointer &operator=(const Checkpointer &) = delete;
 
+    // Wakes the checkpointer as soon as a commit on `db` leaves the log long, instead of at
+    // the next tick (at full load the log grows by tens of MB a second).
+    void watch(Database &db);
     void start();
     // A last full checkpoint, then the thread ends.
     void stop();
@@ -24,6 +29,8 @@ public:
     // How often, and the log length (in pages) at which a checkpoint may hold writers back.
     static constexpr std::chrono::milliseconds interval{250};
     static constexpr int restartFrames = 1024;
+    static constexpr int wakeFrames = 256;
+    static constexpr int capFrames = 2048;
 
 private:
     void run();
@@ -32,6 +39,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stopping_ = false;
+    bool due_ = false;
     std::thread thread_;
 };
 

@@ -22,6 +22,11 @@ void DatabaseSession::exec(const char *sql)
 
 std::int64_t DatabaseSession::lastInsertId() const { return sqlite3_last_insert_rowid(conn_); }
 
+void DatabaseSession::setLogHook(int (*hook)(void *, sqlite3 *, const char *, int), void *arg)
+{
+    sqlite3_wal_hook(conn_, hook, arg);
+}
+
 int DatabaseSession::changes() const { return sqlite3_changes(conn_); }
 
 } // namespace bramble

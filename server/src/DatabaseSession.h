@@ -27,6 +27,10 @@ public:
     std::int64_t lastInsertId() const;
     int changes() const;
 
+    // Called after every commit on this connection with the log's length in pages (replaces
+    // SQLite's own automatic checkpoints).
+    void setLogHook(int (*hook)(void *arg, sqlite3 *, const char *, int pages), void *arg);
+
     // Runs fn inside BEGIN IMMEDIATE ... COMMIT (ROLLBACK when it throws).
     template <class Fn> auto transaction(Fn &&fn)
     {

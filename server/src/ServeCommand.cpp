@@ -148,6 +148,7 @@ int ServeCommand::serve(const ServeConfig &config)
     // Checkpoints run beside the requests, not inside a commit.
     Checkpointer checkpointer(folder.database());
     db.session().exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer.watch(db);
     DocumentStore documents(folder.publish());
     PollStore polls(db);
     UploadStore uploads(db, folder.uploads());

@@ -157,8 +157,8 @@ private slots:
 
     void walStaysBoundedUnderVotes()
     {
-        // Without real checkpoints the write-ahead log grows by several KB a vote (about 50 MB
-        // for these 6,000); checkpointed, it starts over every few MB.
+        // Without real checkpoints the write-ahead log grows by several KB a vote (tens of MB
+        // for these 12,000); checkpointed as it grows, it starts over every few MB.
         const std::string wal = (server->dataDir() + "/bramble.db-wal").toStdString();
         std::atomic<bool> loading{true};
         std::uintmax_t largest = 0;
@@ -175,7 +175,7 @@ private slots:
             threads.emplace_back([&, t] {
                 auto c = kit::client(*server);
                 c->set_keep_alive(true);
-                for (int i = 0; i < 750; ++i) {
+                for (int i = 0; i < 1500; ++i) {
                     auto r = kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[1 + (t + i) % 3])}});
                     if (r && r->status == 200)
                         ++ok;
@@ -185,8 +185,8 @@ private slots:
             t.join();
         loading = false;
         sampler.join();
-        QCOMPARE(ok.load(), 6000);
-        qInfo("largest write-ahead log during 6,000 votes: %.1f MB", double(largest) / 1e6);
+        QCOMPARE(ok.load(), 12000);
+        qInfo("largest write-ahead log during 12,000 votes: %.1f MB", double(largest) / 1e6);
         QVERIFY2(largest < 16'000'000, qPrintable(QString::number(double(largest) / 1e6) + " MB"));
     }
 
