@@ -15,6 +15,7 @@ Checkpointer::~Checkpointer() { stop(); }
 
 void Checkpointer::watch(Database &db)
 {
+    watched_ = &db;
     db.session().setLogHook(
         [](void *self, sqlite3 *conn, const char *, int pages) {
             // A writer that never pauses keeps the other thread's checkpoints from reaching
@@ -70,7 +71,6 @@ void Checkpointer::run()
         sqlite3_close(db);
         return;
     }
-    // A RESTART holds new writers back while it waits: never for long.
     sqlite3_busy_timeout(db, 100);
     openLog(db);
     std::string reported;
@@ -89,12 +89,15 @@ void Checkpointer::run()
         }
         // PASSIVE never blocks the writer, but under a steady stream of commits it never
         // reaches the end of the log, so the log would never start over. Once the log is
-        // long, a RESTART copies it whole and makes the next commit write from its start.
+        // long, the rest (what was committed meanwhile: little) is copied while the serving
+        // connection is held, so the next commit writes the log from its start.
         int log = -1, done = -1;
         int rc = sqlite3_wal_checkpoint_v2(db, nullptr, last ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
                                            &log, &done);
-        if (rc == SQLITE_OK && !last && log >= restartFrames)
-            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &done);
+        if (rc == SQLITE_OK && !last && log >= finishFrames && watched_) {
+            auto hold = watched_->session();
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+        }
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             report(std::string("checkpoint failed: ") + sqlite3_errmsg(db));
         else if (rc == SQLITE_OK && log < 0) {

@@ -28,9 +28,9 @@ public:
 
     // How often, and the log length (in pages) at which a checkpoint may hold writers back.
     static constexpr std::chrono::milliseconds interval{250};
-    static constexpr int restartFrames = 1024;
+    static constexpr int finishFrames = 1024;
     static constexpr int wakeFrames = 256;
-    static constexpr int capFrames = 2048;
+    static constexpr int capFrames = 4096;
 
 private:
     void run();
@@ -40,6 +40,7 @@ private:
     std::condition_variable cv_;
     bool stopping_ = false;
     bool due_ = false;
+    Database *watched_ = nullptr;
     std::thread thread_;
 };
 

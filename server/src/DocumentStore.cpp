@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,9 +88,26 @@ std::optional<std::string> DocumentStore::read(const std::string &name) const
 {
     if (!Files::isPlainName(name))
         return std::nullopt;
-    std::string data;
-    if (!Files::read(folder_ / (name + ".xml"), data))
+    const fs::path path = folder_ / (name + ".xml");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
+    const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    {
+        std::lock_guard lock(cacheMutex_);
+        const auto it = cache_.find(name);
+        if (it != cache_.end() && it->second.inode == st.st_ino && it->second.modified == modified &&
+            it->second.size == st.st_size)
+            return it->second.data;
+    }
+    std::string data;
+    if (!Files::read(path, data))
+        return std::nullopt;
+    // Only the few names of the versions list are ever published; the size check keeps
+    // requests for unknown names from filling the cache (they stop at stat() above).
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() < 256 || cache_.count(name))
+        cache_[name] = Cached{static_cast<std::uint64_t>(st.st_ino), modified, st.st_size, data};
     return data;
 }
 

@@ -427,7 +427,7 @@ bool HttpServer::start()
 {
     if (listenFd_ < 0)
         return false;
-    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO | MHD_ALLOW_SUSPEND_RESUME;
     const unsigned threads = static_cast<unsigned>(std::max(1, options_.threads));
     daemon_ = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &HttpServerCallbacks::access, this, MHD_OPTION_LISTEN_SOCKET, listenFd_,
