@@ -64,7 +64,7 @@ private slots:
         Fonts::registerEmbeddedFonts();
         QVERIFY(LibraryFixture::loadShipped());
     }
-    void cleanupTestCase() { AssetLibraryManager::destroyInstance(); }
+    void cleanupTestCase() { AssetLibraryManager::destroy(); }
 
     void menuHasTheSixFeatureClips_data()
     {
