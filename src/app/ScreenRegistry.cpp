@@ -2,11 +2,19 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/online/AboutScreen.h"
+#include "screens/online/PollScreen.h"
+#include "screens/online/SendScreen.h"
+#include "screens/online/SettingsScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<SendScreen>(),
+        ScreenClass::of<PollScreen>(),
     };
 }
