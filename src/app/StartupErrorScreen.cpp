@@ -11,9 +11,12 @@ StartupErrorScreen::StartupErrorScreen(const QString &file, double width, double
     : DisplayObject(parent), m_file(file)
 {
     setName(QStringLiteral("StartupErrorScreen"));
-    addChild(new RectShape(QRectF(0, 0, width, height), QColor(0x1d3557)));
+    auto *background = new RectShape(QRectF(0, 0, width, height), QColor(0x1d3557));
+    background->setName(QStringLiteral("background"));
+    addChild(background);
 
     auto *label = new QGraphicsTextItem;
+    label->setObjectName(QStringLiteral("message"));
     label->setDefaultTextColor(Qt::white);
     QFont font;
     font.setPixelSize(std::max(14, int(height / 22)));

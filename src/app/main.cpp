@@ -1,3 +1,4 @@
+#include "AutomationApp.h"
 #include "Bramble.h"
 #include "platform/Fonts.h"
 #include "platform/Log.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     view.showOnDevice();
     Ticker::instance().startRealTime();
     SnapshotWriter::startIfRequested(&view);
+    AutomationApp::startIfRequested(&view);
 
     Bramble entry;
     quitWhenReached(view, entry);

@@ -115,7 +115,10 @@ Clip *AssetLibraryManager::getMC(const QString &assetsName, const QString &name)
     std::shared_ptr<const SymbolDefinition> symbol = SymbolRegistry::instance().find(name);
     if (!symbol)
         throw BrambleError(QStringLiteral("A symbol with the name '%1' does not exist").arg(name));
-    return new Clip(std::move(symbol));
+    // Named after its symbol, so scripts find it; a screen may rename it.
+    auto *clip = new Clip(std::move(symbol));
+    clip->setName(name);
+    return clip;
 }
 
 Bitmap *AssetLibraryManager::getBitmap(const QString &assetsName, const QString &name)

@@ -17,6 +17,9 @@ class TextField;
 class Clip : public DisplayObject
 {
     Q_OBJECT
+    // Read by name where the class is not known (the automation channel's display tree).
+    Q_PROPERTY(int currentFrame READ currentFrame)
+    Q_PROPERTY(int totalFrames READ totalFrames)
 public:
     explicit Clip(std::shared_ptr<const SymbolDefinition> symbol, QGraphicsItem *parent = nullptr);
     ~Clip() override;

@@ -105,6 +105,9 @@ State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
         old->deleteLater();
     }
     State *fresh = screen.create();
+    // Paths in the display tree start with the screen's class name.
+    if (fresh->name().isEmpty())
+        fresh->setName(screen.name());
     m_current = fresh;
     if (belowTop)
         m_stage->addChildAt(fresh, m_stage->numChildren() - 1);

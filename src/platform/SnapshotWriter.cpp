@@ -13,6 +13,7 @@
 
 namespace {
 SnapshotWriter *s_writer = nullptr;
+SnapshotWriter::BackgroundPainter s_background;
 }
 
 SnapshotWriter::SnapshotWriter(QWidget *window, QString dir) : QObject(window), m_window(window), m_dir(std::move(dir))
@@ -42,23 +43,39 @@ void SnapshotWriter::snapshotNow(const QString &label)
         s_writer->save(label);
 }
 
-void SnapshotWriter::save(const QString &label)
+void SnapshotWriter::setBackgroundPainter(BackgroundPainter painter)
 {
-    if (!m_window || !m_window->isVisible())
-        return;
+    s_background = std::move(painter);
+}
+
+QImage SnapshotWriter::capture(QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return {};
     // The view paints its GL viewport in paintEvent, which a framebuffer grab never runs: the
     // scene is drawn straight into the image instead.
-    QImage shot;
-    auto *view = qobject_cast<QGraphicsView *>(m_window);
+    auto *view = qobject_cast<QGraphicsView *>(window);
     if (view && view->scene() && qobject_cast<QOpenGLWidget *>(view->viewport())) {
-        shot = QImage(view->viewport()->size(), QImage::Format_RGB32);
+        QImage shot(view->viewport()->size(), QImage::Format_RGB32);
         shot.fill(Qt::black);
         QPainter painter(&shot);
+        if (s_background) {
+            painter.save();
+            s_background(painter, shot.size());
+            painter.restore();
+        }
         painter.setRenderHints(view->renderHints());
         view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
-    } else {
-        shot = m_window->grab().toImage();
+        return shot;
     }
+    return window->grab().toImage();
+}
+
+void SnapshotWriter::save(const QString &label)
+{
+    const QImage shot = capture(m_window);
+    if (shot.isNull())
+        return;
     const QString name = QStringLiteral("%1-%2.png").arg(++m_count, 4, 10, QLatin1Char('0')).arg(label);
     shot.save(QDir(m_dir).filePath(name));
     shot.save(QDir(m_dir).filePath(QStringLiteral("latest.png")));

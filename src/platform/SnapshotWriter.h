@@ -1,18 +1,31 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
+class QPainter;
 class QWidget;
 
 // For seeing the app without a display: when BRAMBLE_SNAPSHOT_DIR is set, saves a PNG of the
-// window there once a second and whenever asked (on every screen change).
+// window there once a second and whenever asked (on every screen change). capture() is the one
+// way the app takes a picture of its window (the automation channel's snapshot uses it too).
 class SnapshotWriter : public QObject
 {
     Q_OBJECT
 public:
     static void startIfRequested(QWidget *window);
     static void snapshotNow(const QString &label);
+
+    // What the window shows. On a GL viewport the scene is painted with QPainter (a framebuffer
+    // grab never runs the view's paintEvent), over what the background painter draws.
+    static QImage capture(QWidget *window);
+    // The 3D layer's hook: draws the last 3D frame (read back from the GPU) into the picture
+    // before the 2D scene goes on top. Unset: the background is black.
+    using BackgroundPainter = std::function<void(QPainter &painter, QSize size)>;
+    static void setBackgroundPainter(BackgroundPainter painter);
 
 private:
     SnapshotWriter(QWidget *window, QString dir);

@@ -4,7 +4,9 @@
 #include "GpuViewport.h"
 #include "Stage.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
 {
@@ -33,6 +35,10 @@ void StageView::showOnDevice()
         resize(size);
         show();
     } else {
+        // Without a window manager (a bare virtual display) full screen is only a hint that
+        // nobody acts on: the window would keep Qt's default size. Take the screen's size first.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->geometry());
         showFullScreen();
     }
     m_stage->setSize(viewport()->size());

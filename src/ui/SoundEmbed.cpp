@@ -41,6 +41,8 @@ constexpr std::pair<const char *, const char *> SOUNDS[] = {
 // Upper bounds of the draw for woof1 to woof5; the rest is woof6.
 constexpr double WOOF_THRESHOLDS[] = {0.17, 0.34, 0.51, 0.68, 0.85};
 
+SoundEmbed::PlayObserver s_observer;
+
 } // namespace
 
 QStringList SoundEmbed::identifiers()
@@ -73,7 +75,15 @@ void SoundEmbed::play_sound(const QString &the_sound, bool stop_sounds)
     SoundEffectPlayer &shared = player();
     if (stop_sounds)
         shared.stopAll();
-    shared.play(QUrl(QStringLiteral("qrc") + path), Save::volume());
+    const double volume = Save::volume();
+    shared.play(QUrl(QStringLiteral("qrc") + path), volume);
+    if (s_observer)
+        s_observer(the_sound, stop_sounds, volume);
+}
+
+void SoundEmbed::setPlayObserver(PlayObserver observer)
+{
+    s_observer = std::move(observer);
 }
 
 void SoundEmbed::stop_sounds()

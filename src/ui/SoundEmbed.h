@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class SoundEffectPlayer;
 
 // The app's built-in sounds, each under an identifier, and the one player they all go through.
@@ -24,6 +26,11 @@ public:
     static QStringList identifiers();
     // The resource file of a sound (":/sounds/woof_1.wav"); raises BrambleError when unknown.
     static QString resourcePath(const QString &the_sound);
+
+    // Told of every sound play_sound starts: its identifier, whether it stopped the others and
+    // the volume it started with (the automation channel keeps the record). One observer.
+    using PlayObserver = std::function<void(const QString &the_sound, bool stopped_others, double volume)>;
+    static void setPlayObserver(PlayObserver observer);
 
     // The shared player, made on first use.
     static SoundEffectPlayer &player();

@@ -254,7 +254,7 @@ private slots:
         AppRun app({800, 480});
         QVERIFY(app.reachRunning());
         app.advance(SplashScreen::SHOW_MS);
-        auto *settings = static_cast<DisplayObject *>(StateManager::current()->findDescendant("settings_btn"));
+        auto *settings = static_cast<DisplayObject *>(StateManager::current()->findDescendant("SettingsBtn"));
         QVERIFY(settings);
         // In the top right corner, inside the screen.
         const QRectF box = settings->mapRectToScene(settings->bounds());

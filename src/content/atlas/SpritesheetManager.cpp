@@ -53,6 +53,7 @@ Bitmap *SpritesheetManager::getAssetAsBitmap(const QString &asset_name, bool smo
         painter.drawImage(QPoint(0, 0), s_image, source);
     }
     auto *bitmap = new Bitmap(std::move(picture));
+    bitmap->setName(asset_name); // found by its picture's name unless the screen renames it
     bitmap->setSmoothing(smooth);
     bitmap->setScale(s_assetScale);
     bitmap->setPos(the_x, the_y);

@@ -122,7 +122,6 @@ void MenuScreen::buildFeatures()
 void MenuScreen::buildSettingsButton()
 {
     Clip *settings = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SettingsBtn"));
-    settings->setName(QStringLiteral("settings_btn"));
     settings->setScale(Global::scaleFactor);
     const double margin = 40 * Global::scaleFactor;
     settings->setPos(_stageWidth - int(settings->width()) / 2 - margin, int(settings->height()) / 2 + margin);

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A tour in pictures: starts the local content server and the app, walks through the automation
+# channel to every screen a child can reach from the menu and saves a snapshot of each, at
+# 800x480, 1024x768 and 1920x1080, in Welsh and in English. The 800x480 pictures also go to
+# docs/tour/ as small JPEGs for the README.
+#
+#     scripts/tour.sh [OUT_DIR]        (default: build/tour; named at the end)
+#     TOUR_SIZES="1024x768" TOUR_LANGUAGES="en" scripts/tour.sh   (a quicker subset)
+#
+# Adding a screen: write a step function below that takes the app from the previous step's
+# screen to the new one (tap, wait_screen, settle), and add its name to TOUR_STEPS. Each step
+# ends on its screen and gets one picture, named <size>-<language>-<step>.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# No display: the whole tour runs on one virtual one, large enough for every size.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+
+scripts/build.sh
+. scripts/qt-env.sh
+export QT_QPA_PLATFORM=xcb
+
+OUT=$(mkdir -p "${1:-build/tour}" && cd "${1:-build/tour}" && pwd)
+DOCS=$PWD/docs/tour
+SIZES=${TOUR_SIZES:-"800x480 1024x768 1920x1080"}
+LANGUAGES=${TOUR_LANGUAGES:-"cy en"}
+WORK=$(mktemp -d)
+mkdir -p "$DOCS"
+
+# ---- the steps: one function per screen, in the order of the walk -------------------------
+step_splash() { wait_screen SplashScreen; settle 0.5; }
+step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
+TOUR_STEPS=(splash menu)
+
+# ---- the channel ---------------------------------------------------------------------------
+# ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
+ask() {
+  printf '%s\n' "$1" >&3
+  if ! IFS= read -r -t 60 REPLY_LINE <&3; then
+    echo "[ tour ] no reply to $1" >&2; return 1
+  fi
+  case "$REPLY_LINE" in
+    *'"ok":true'*) ;;
+    *) echo "[ tour ] $1 -> $REPLY_LINE" >&2; return 1 ;;
+  esac
+}
+wait_screen() { ask "{\"cmd\":\"wait\",\"screen\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
+tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
+settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
+shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
+
+# ---- the content server, once for the whole tour -----------------------------------------
+server_pid=""; app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+build/server/bramble-server serve --port 0 --data "$WORK/server-data" >"$WORK/server.log" 2>&1 &
+server_pid=$!
+url=""
+for _ in $(seq 1 100); do
+  url=$(grep -o 'http://127.0.0.1:[0-9]*/app/' "$WORK/server.log" | head -n 1 || true)
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "[ tour ] the content server did not start:"; cat "$WORK/server.log"; exit 1; }
+
+# start_app SIZE LANGUAGE: a first start with that language saved, channel on a free port.
+start_app() {
+  local size=$1 language=$2 storage="$WORK/storage-$1-$2" log="$WORK/app-$1-$2.log"
+  mkdir -p "$storage"
+  printf '{"language":"%s","volume":1,"map1score":0,"map2score":0,"map3score":0}\n' "$language" \
+    >"$storage/bramble_data.json"
+  for _ in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
+      build/bramble >"$log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 1 100); do
+      if grep -q "listening on 127.0.0.1:$port" "$log"; then
+        exec 3<>"/dev/tcp/127.0.0.1/$port" && return 0
+      fi
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; app_pid=""
+  done
+  echo "[ tour ] the app did not open its channel; see $log" >&2
+  cat "$log" >&2
+  return 1
+}
+
+stop_app() {
+  ask '{"cmd":"quit"}' || true
+  exec 3>&-
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+}
+
+count=0
+for SIZE in $SIZES; do
+  for LANGUAGE in $LANGUAGES; do
+    start_app "$SIZE" "$LANGUAGE"
+    for step in "${TOUR_STEPS[@]}"; do
+      "step_$step"
+      shot "$OUT/$SIZE-$LANGUAGE-$step.png"
+      count=$((count + 1))
+      if [ "$SIZE" = 800x480 ]; then
+        shot "$DOCS/$LANGUAGE-$step.jpg"
+      fi
+      echo "[ tour ] $SIZE $LANGUAGE $step"
+    done
+    stop_app
+  done
+done
+echo "[ tour ] $count pictures in $OUT"

@@ -1,0 +1,363 @@
+#include "AutomationStage.h"
+
+#include "DisplayObject.h"
+#include "SnapshotWriter.h"
+#include "Stage.h"
+#include "StageView.h"
+
+#include <QApplication>
+#include <QGraphicsTextItem>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+QString typeName(const QGraphicsItem *item)
+{
+    if (const QGraphicsObject *object = const_cast<QGraphicsItem *>(item)->toGraphicsObject())
+        return QString::fromLatin1(object->metaObject()->className());
+    // Plain items (vector shapes): their C++ class.
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*item).name(), nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : typeid(*item).name());
+}
+
+QString nameOf(const QGraphicsItem *item)
+{
+    if (const QGraphicsObject *object = const_cast<QGraphicsItem *>(item)->toGraphicsObject())
+        return object->objectName();
+    return {};
+}
+
+// Bounds of the item and its shown descendants in its own coordinates; a hidden item has the
+// bounds it would have when shown.
+QRectF treeBounds(const QGraphicsItem *item)
+{
+    QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
+    for (QGraphicsItem *child : item->childItems()) {
+        if (!child->isVisibleTo(item))
+            continue;
+        const QRectF childRect = treeBounds(child);
+        if (childRect.isNull())
+            continue;
+        const QRectF mapped = child->itemTransform(item).mapRect(childRect);
+        rect = rect.isNull() ? mapped : rect.united(mapped);
+    }
+    return rect;
+}
+
+QRectF sceneRectOf(const QGraphicsItem *item)
+{
+    return item->sceneTransform().mapRect(treeBounds(item));
+}
+
+bool isAncestor(const QGraphicsItem *ancestor, const QGraphicsItem *item)
+{
+    for (const QGraphicsItem *at = item; at; at = at->parentItem()) {
+        if (at == ancestor)
+            return true;
+    }
+    return false;
+}
+
+void collect(const QGraphicsItem *item, const QString &name, QList<const QGraphicsItem *> &found)
+{
+    if (nameOf(item) == name)
+        found.append(item);
+    for (const QGraphicsItem *child : item->childItems())
+        collect(child, name, found);
+}
+
+} // namespace
+
+AutomationStage::AutomationStage(StageView *view, QObject *parent) : QObject(parent), m_view(view) {}
+
+QGraphicsItem *AutomationStage::resolve(const QString &path) const
+{
+    if (!m_view)
+        return nullptr;
+    QGraphicsItem *item = m_view->stage()->root();
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QList<QGraphicsItem *> children = item->childItems();
+        QGraphicsItem *next = nullptr;
+        if (part.startsWith(QLatin1Char('#'))) {
+            bool number = false;
+            const int index = part.mid(1).toInt(&number);
+            if (number && index >= 0 && index < children.size())
+                next = children[index];
+        } else {
+            for (QGraphicsItem *child : children) {
+                if (nameOf(child) == part) {
+                    next = child;
+                    break;
+                }
+            }
+        }
+        if (!next)
+            return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+QString AutomationStage::pathOf(const QGraphicsItem *item)
+{
+    QStringList parts;
+    for (const QGraphicsItem *at = item; at && at->parentItem(); at = at->parentItem()) {
+        const QString name = nameOf(at);
+        parts.prepend(name.isEmpty() ? QStringLiteral("#%1").arg(at->parentItem()->childItems().indexOf(const_cast<QGraphicsItem *>(at)))
+                                     : name);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildren, bool visibleOnly) const
+{
+    QJsonObject node;
+    node.insert(QLatin1String("name"), nameOf(item));
+    node.insert(QLatin1String("path"), pathOf(item));
+    node.insert(QLatin1String("type"), typeName(item));
+    node.insert(QLatin1String("visible"), item->isVisible());
+    node.insert(QLatin1String("alpha"), item->effectiveOpacity());
+    const QRectF rect = sceneRectOf(item);
+    node.insert(QLatin1String("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()});
+    // Clips carry their frames as properties; the platform does not know the class.
+    if (const QGraphicsObject *object = const_cast<QGraphicsItem *>(item)->toGraphicsObject()) {
+        const QVariant frame = object->property("currentFrame");
+        const QVariant frames = object->property("totalFrames");
+        if (frame.isValid() && frames.isValid()) {
+            node.insert(QLatin1String("frame"), frame.toInt());
+            node.insert(QLatin1String("frames"), frames.toInt());
+        }
+    }
+    if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
+        node.insert(QLatin1String("text"), text->toPlainText());
+    if (withChildren) {
+        QJsonArray children;
+        for (const QGraphicsItem *child : item->childItems()) {
+            if (visibleOnly && !child->isVisible())
+                continue;
+            children.append(describe(child, true, visibleOnly));
+        }
+        node.insert(QLatin1String("children"), children);
+    }
+    return node;
+}
+
+QJsonArray AutomationStage::find(const QString &name) const
+{
+    QList<const QGraphicsItem *> found;
+    if (m_view)
+        collect(m_view->stage()->root(), name, found);
+    std::stable_partition(found.begin(), found.end(), [](const QGraphicsItem *item) { return item->isVisible(); });
+    QJsonArray nodes;
+    for (const QGraphicsItem *item : found)
+        nodes.append(describe(item, false, false));
+    return nodes;
+}
+
+QString AutomationStage::hiddenReason(const QGraphicsItem *item) const
+{
+    const QString path = pathOf(item);
+    if (!item->isVisible())
+        return QStringLiteral("'%1' is hidden").arg(path);
+    if (item->effectiveOpacity() <= 0)
+        return QStringLiteral("'%1' is fully transparent").arg(path);
+    const QRectF window(QPointF(0, 0), m_view->viewport()->size());
+    const QRectF shown = sceneRectOf(item).intersected(window);
+    if (shown.isEmpty())
+        return QStringLiteral("'%1' is outside the window").arg(path);
+    return {};
+}
+
+bool AutomationStage::isShown(const QString &name) const
+{
+    if (!m_view)
+        return false;
+    QList<const QGraphicsItem *> found;
+    collect(m_view->stage()->root(), name, found);
+    for (const QGraphicsItem *item : found) {
+        if (hiddenReason(item).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QPointF AutomationStage::toViewport(QPointF windowPos) const
+{
+    return QPointF(m_view->viewport()->mapFrom(m_view->window(), windowPos.toPoint()));
+}
+
+void AutomationStage::sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons)
+{
+    QWidget *viewport = m_view->viewport();
+    const QPointF local = toViewport(windowPos);
+    const QPointF global = QPointF(viewport->mapToGlobal(local.toPoint()));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(QEvent::Type(type), local, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+AutomationStage::Result AutomationStage::tapNode(const QString &path)
+{
+    if (!m_view)
+        return {{}, QStringLiteral("no window")};
+    QGraphicsItem *item = resolve(path);
+    if (!item)
+        return {{}, QStringLiteral("no node at '%1'").arg(path)};
+    if (const QString reason = hiddenReason(item); !reason.isEmpty())
+        return {{}, reason};
+    const QRectF window(QPointF(0, 0), m_view->viewport()->size());
+    const QPointF centre = sceneRectOf(item).intersected(window).center();
+    // The node under the finger must be this one, one inside it, or the container that takes
+    // presses for it; anything else lies on top.
+    const DisplayObject *target = m_view->stage()->targetAt(centre);
+    if (!target)
+        return {{}, QStringLiteral("nothing at '%1' (%2, %3) takes a press").arg(path).arg(centre.x()).arg(centre.y())};
+    if (!isAncestor(item, target) && !isAncestor(target, item))
+        return {{}, QStringLiteral("'%1' is covered by '%2' at (%3, %4)").arg(path, pathOf(target)).arg(centre.x()).arg(centre.y())};
+    return tapPoint(centre);
+}
+
+AutomationStage::Result AutomationStage::tapPoint(QPointF windowPos)
+{
+    if (!m_view)
+        return {{}, QStringLiteral("no window")};
+    const DisplayObject *target = m_view->stage()->targetAt(windowPos);
+    const QString targetPath = target ? pathOf(target) : QString();
+    // No move first: a finger lands without hovering.
+    sendMouse(QEvent::MouseButtonPress, windowPos, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, windowPos, Qt::NoButton);
+    return {targetPath, {}};
+}
+
+void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::function<void(const QString &)> done)
+{
+    if (!m_view) {
+        done(QStringLiteral("no window"));
+        return;
+    }
+    steps = std::clamp(steps, 1, 1000);
+    ms = std::clamp(ms, 0, 60000);
+    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    auto *timer = new QTimer(this);
+    timer->setInterval(ms / steps);
+    auto step = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, step, steps, from, to, done] {
+        if (!m_view) {
+            timer->deleteLater();
+            done(QStringLiteral("the window has gone"));
+            return;
+        }
+        ++*step;
+        const QPointF at = from + (to - from) * (double(*step) / steps);
+        sendMouse(QEvent::MouseMove, at, Qt::LeftButton);
+        if (*step < steps)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        done({});
+    });
+    timer->start();
+}
+
+QString AutomationStage::type(const QString &path, const QString &text)
+{
+    if (!m_view)
+        return QStringLiteral("no window");
+    QGraphicsItem *item = resolve(path);
+    if (!item)
+        return QStringLiteral("no node at '%1'").arg(path);
+    auto *field = dynamic_cast<QGraphicsTextItem *>(item);
+    if (!field || !(field->textInteractionFlags() & Qt::TextEditable))
+        return QStringLiteral("'%1' is not an input text field").arg(path);
+    if (const QString reason = hiddenReason(item); !reason.isEmpty())
+        return reason;
+    // A scene gives key focus only while its window is active.
+    QApplication::setActiveWindow(m_view->window());
+    m_view->setFocus(Qt::OtherFocusReason);
+    m_view->stage()->setFocusItem(field, Qt::MouseFocusReason);
+    for (const QChar ch : text) {
+        const int code = ch.isLetterOrNumber() && ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+        for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(kind, code, Qt::NoModifier, QString(ch));
+            if (m_view->stage()->focusItem() == field)
+                QApplication::sendEvent(m_view->viewport(), &event);
+            else
+                m_view->stage()->sendEvent(field, &event); // no window focus here: straight to the field
+        }
+    }
+    return {};
+}
+
+QString AutomationStage::key(const QString &name)
+{
+    if (!m_view)
+        return QStringLiteral("no window");
+    int code = 0;
+    if (name == QLatin1String("Back"))
+        code = Qt::Key_Back;
+    else if (name == QLatin1String("Escape"))
+        code = Qt::Key_Escape;
+    else {
+        bool known = false;
+        code = QMetaEnum::fromType<Qt::Key>().keyToValue(("Key_" + name).toLatin1().constData(), &known);
+        if (!known)
+            return QStringLiteral("unknown key '%1' (use \"Back\", \"Escape\" or a Qt key name such as \"Return\")").arg(name);
+    }
+    const QString text = name.size() == 1 ? name : QString();
+    for (QEvent::Type kind : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(kind, code, Qt::NoModifier, text);
+        QApplication::sendEvent(m_view, &event);
+    }
+    return {};
+}
+
+QSize AutomationStage::snapshot(const QString &file, QString *error)
+{
+    if (!m_view) {
+        *error = QStringLiteral("no window");
+        return {};
+    }
+    const QImage shot = SnapshotWriter::capture(m_view);
+    if (shot.isNull()) {
+        *error = QStringLiteral("the window shows nothing yet");
+        return {};
+    }
+    if (!shot.save(file)) {
+        *error = QStringLiteral("cannot write '%1'").arg(file);
+        return {};
+    }
+    return shot.size();
+}
+
+void AutomationStage::waitFor(std::function<bool()> test, int timeoutMs, std::function<void(bool)> done)
+{
+    if (test()) {
+        done(true);
+        return;
+    }
+    auto *timer = new QTimer(this);
+    timer->setInterval(20);
+    auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+    connect(timer, &QTimer::timeout, this, [timer, test, done, deadline] {
+        const bool met = test();
+        if (!met && !deadline->hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        done(met);
+    });
+    timer->start();
+}

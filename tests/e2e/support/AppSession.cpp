@@ -1,0 +1,187 @@
+#include "AppSession.h"
+
+#include "TestContentServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QThread>
+
+AppSession::AppSession() : AppSession(Options()) {}
+
+AppSession::AppSession(Options options) : m_options(std::move(options))
+{
+    // The app's output goes to a file: a pipe nobody reads could fill up and stall it.
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(QDir(m_storage.path()).filePath(QStringLiteral("app.log")));
+}
+
+AppSession::~AppSession()
+{
+    stopApp();
+}
+
+quint16 AppSession::freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString AppSession::log() const
+{
+    QFile file(QDir(m_storage.path()).filePath(QStringLiteral("app.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool AppSession::start(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    m_server = std::make_unique<TestContentServer>(m_options.serverSeedFolder, m_options.serverArguments);
+    if (!m_server->start(timeoutMs)) {
+        m_error = QStringLiteral("content server: ") + m_server->errorString();
+        return false;
+    }
+    const QString storage = QDir(m_storage.path()).filePath(QStringLiteral("storage"));
+    QDir().mkpath(storage);
+    if (!m_options.language.isEmpty()) {
+        QFile save(QDir(storage).filePath(QStringLiteral("bramble_data.json")));
+        save.open(QIODevice::WriteOnly);
+        save.write(QJsonDocument(QJsonObject{{QStringLiteral("language"), m_options.language},
+                                             {QStringLiteral("volume"), 1},
+                                             {QStringLiteral("map1score"), 0},
+                                             {QStringLiteral("map2score"), 0},
+                                             {QStringLiteral("map3score"), 0}})
+                       .toJson());
+    }
+
+    m_port = freePort();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRAMBLE_AUTOMATION"), QString::number(m_port));
+    env.insert(QStringLiteral("BRAMBLE_STORAGE"), storage);
+    env.insert(QStringLiteral("BRAMBLE_SCREEN"), m_options.screen);
+    env.insert(QStringLiteral("BRAMBLE_CONTENT_SERVER"), m_server->baseUrlString());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(m_options.environment);
+    m_process.setProcessEnvironment(env);
+    m_process.start(QStringLiteral(BRAMBLE_APP_BIN), {});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("cannot start %1: %2").arg(QStringLiteral(BRAMBLE_APP_BIN), m_process.errorString());
+        return false;
+    }
+    // The channel opens right after the window: try until it answers.
+    const QString listening = QStringLiteral("[ Automation ] listening on 127.0.0.1:%1").arg(m_port);
+    while (!deadline.hasExpired()) {
+        if (m_process.state() != QProcess::Running) {
+            m_error = QStringLiteral("the app ended before the channel opened:\n") + log();
+            return false;
+        }
+        if (log().contains(listening)) {
+            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (m_socket.waitForConnected(2000))
+                return true;
+            m_socket.abort();
+        }
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("the automation channel did not open on port %1:\n%2").arg(m_port).arg(log());
+    return false;
+}
+
+QJsonObject AppSession::sendLine(const QByteArray &line, int timeoutMs)
+{
+    auto failure = [this](const QString &why) {
+        m_error = QStringLiteral("client: ") + why;
+        return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), m_error}};
+    };
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        return failure(QStringLiteral("not connected"));
+    m_socket.write(line.endsWith('\n') ? line : line + '\n');
+    if (!m_socket.waitForBytesWritten(5000))
+        return failure(QStringLiteral("cannot send: ") + m_socket.errorString());
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_socket.canReadLine()) {
+        if (deadline.hasExpired())
+            return failure(QStringLiteral("no reply within %1 ms").arg(timeoutMs));
+        if (!m_socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))
+            && m_socket.state() != QAbstractSocket::ConnectedState)
+            return failure(QStringLiteral("the app closed the channel"));
+    }
+    QJsonParseError error;
+    const QJsonDocument reply = QJsonDocument::fromJson(m_socket.readLine(), &error);
+    if (!reply.isObject())
+        return failure(QStringLiteral("reply is not a JSON object: ") + error.errorString());
+    return reply.object();
+}
+
+QJsonObject AppSession::send(const QJsonObject &request, int timeoutMs)
+{
+    return sendLine(QJsonDocument(request).toJson(QJsonDocument::Compact), timeoutMs);
+}
+
+bool AppSession::reconnect(int timeoutMs)
+{
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(timeoutMs);
+    m_socket.abort();
+    m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!m_socket.waitForConnected(timeoutMs)) {
+        m_error = QStringLiteral("client: cannot connect again: ") + m_socket.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool AppSession::waitForScreen(const QString &screen, int timeoutMs)
+{
+    const QJsonObject reply = send({{QStringLiteral("cmd"), QStringLiteral("wait")},
+                                    {QStringLiteral("screen"), screen},
+                                    {QStringLiteral("timeout_ms"), timeoutMs}},
+                                   timeoutMs + 5000);
+    if (!reply.value(QLatin1String("ok")).toBool()) {
+        m_error = reply.value(QLatin1String("error")).toString();
+        return false;
+    }
+    return true;
+}
+
+bool AppSession::quit(int timeoutMs)
+{
+    const QJsonObject reply = send({{QStringLiteral("cmd"), QStringLiteral("quit")}});
+    if (!reply.value(QLatin1String("ok")).toBool()) {
+        m_error = text(reply);
+        return false;
+    }
+    if (!m_process.waitForFinished(timeoutMs)) {
+        m_error = QStringLiteral("the app did not end within %1 ms").arg(timeoutMs);
+        return false;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+bool AppSession::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+void AppSession::stopApp()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            send({{QStringLiteral("cmd"), QStringLiteral("quit")}}, 3000);
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    m_socket.abort();
+    m_server.reset();
+}
+
+QString AppSession::text(const QJsonObject &reply)
+{
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}

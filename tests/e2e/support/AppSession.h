@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestContentServer;
+
+// One run of the real app for an end-to-end test: the project's content server on a free port
+// with a temporary data folder, then `bramble` with the automation channel on a free port, a
+// temporary private storage folder, a window of the given size and the content server as its
+// base; a connection to the channel. The destructor asks the app to quit, kills it if it does
+// not, and stops the server. Start it once per suite (initTestCase), not once per case.
+//
+//     AppSession app;                                  // 1024x768, Welsh (the app's default)
+//     QVERIFY2(app.start(), qPrintable(app.errorString()));
+//     QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+//     QJsonObject reply = app.send({{"cmd", "tap"}, {"path", "MenuScreen/presenter"}});
+//     QVERIFY2(reply["ok"].toBool(), qPrintable(AppSession::text(reply)));
+//     reply = app.send({{"cmd", "sounds"}});           // {"ok":true,"played":[...]}
+//
+// Options: screen ("WxH"), language ("cy"/"en": seeds the saved data before the start), extra
+// environment (BRAMBLE_CAMERA, BRAMBLE_MIC, ...), the server's seed folder and its extra
+// arguments. server() gives the running content server (publish documents, set the poll, ...).
+// Suites under tests/e2e/ run on the xcb platform under the test script's virtual display.
+class AppSession
+{
+public:
+    struct Options
+    {
+        QString screen = QStringLiteral("1024x768");
+        QString language;               // empty: what the app picks on a first start
+        QProcessEnvironment environment; // added to the app's environment
+        QString serverSeedFolder;       // empty: the shipped documents
+        QStringList serverArguments;
+    };
+
+    AppSession();
+    explicit AppSession(Options options);
+    ~AppSession();
+    AppSession(const AppSession &) = delete;
+    AppSession &operator=(const AppSession &) = delete;
+
+    // Starts the server and the app and connects; false with errorString() when any step fails.
+    bool start(int timeoutMs = 30000);
+    // Sends one request and returns the reply; on a broken or silent channel a reply of the
+    // form {"ok": false, "error": "client: ..."}.
+    QJsonObject send(const QJsonObject &request, int timeoutMs = 20000);
+    // Sends a raw line (for malformed requests) and returns the reply.
+    QJsonObject sendLine(const QByteArray &line, int timeoutMs = 20000);
+    // Drops the connection and connects again (the channel serves one client at a time).
+    bool reconnect(int timeoutMs = 5000);
+    // wait for a screen; false with errorString() naming the screen shown instead.
+    bool waitForScreen(const QString &screen, int timeoutMs = 20000);
+    // "quit", then waits for the process to end; true when it exited with status 0.
+    bool quit(int timeoutMs = 10000);
+
+    bool isRunning() const;
+    quint16 port() const { return m_port; }
+    QString storageDir() const { return m_storage.path() + QStringLiteral("/storage"); }
+    TestContentServer &server() { return *m_server; }
+    QString log() const;           // everything the app has printed
+    QString errorString() const { return m_error; }
+
+    // A reply as compact JSON, for failure messages.
+    static QString text(const QJsonObject &reply);
+
+private:
+    static quint16 freePort();
+    void stopApp();
+
+    Options m_options;
+    std::unique_ptr<TestContentServer> m_server;
+    QTemporaryDir m_storage;
+    QProcess m_process;
+    QTcpSocket m_socket;
+    quint16 m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,145 @@
+// The automation channel's display side on a real stage and view: which taps reach a node
+// through hit-testing and which are refused, paths, and typing into an input field.
+#include "platform/AutomationStage.h"
+#include "platform/DisplayObject.h"
+#include "platform/RectShape.h"
+#include "platform/Stage.h"
+#include "platform/StageView.h"
+
+#include <QGraphicsTextItem>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestAutomationStage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tap_data();
+    void tap();
+    void pathsNameUnnamedNodesByIndex();
+    void typeGoesIntoTheField();
+
+private:
+    DisplayObject *button(const QString &name, QRectF rect, DisplayObject *parent);
+
+    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<StageView> m_view;
+    std::unique_ptr<AutomationStage> m_automation;
+    DisplayObject *m_screen = nullptr;
+    QGraphicsTextItem *m_field = nullptr;
+};
+
+DisplayObject *TestAutomationStage::button(const QString &name, QRectF rect, DisplayObject *parent)
+{
+    auto *node = new DisplayObject;
+    node->setName(name);
+    node->addChild(new RectShape(rect, Qt::red));
+    parent->addChild(node);
+    return node;
+}
+
+void TestAutomationStage::init()
+{
+    m_stage = std::make_unique<Stage>();
+    m_view = std::make_unique<StageView>(m_stage.get());
+    m_view->resize(400, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_automation = std::make_unique<AutomationStage>(m_view.get());
+
+    m_screen = new DisplayObject;
+    m_screen->setName(QStringLiteral("Screen"));
+    m_stage->addChild(m_screen);
+    button("open", {10, 10, 50, 50}, m_screen);
+    button("hidden", {100, 10, 50, 50}, m_screen)->setVisible(false);
+    button("clear", {170, 10, 50, 50}, m_screen)->setOpacity(0);
+    button("off", {500, 10, 50, 50}, m_screen);
+    button("under", {10, 100, 50, 50}, m_screen);
+    button("over", {0, 90, 100, 100}, m_screen);
+    // Half outside the window: tapped at the centre of the part that shows.
+    button("edge", {380, 200, 40, 40}, m_screen);
+    m_field = new QGraphicsTextItem;
+    m_field->setObjectName(QStringLiteral("field"));
+    m_field->setTextInteractionFlags(Qt::TextEditorInteraction);
+    m_field->setTextWidth(100);
+    m_field->setPos(200, 100);
+    m_screen->addChild(m_field);
+}
+
+void TestAutomationStage::cleanup()
+{
+    m_automation.reset();
+    m_view.reset();
+    m_stage.reset();
+}
+
+void TestAutomationStage::tap_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("target"); // empty: refused
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QPointF>("at");
+
+    QTest::newRow("open") << "Screen/open" << "Screen/open" << "" << QPointF(35, 35);
+    QTest::newRow("inside a node") << "Screen/open/#0" << "Screen/open" << "" << QPointF(35, 35);
+    QTest::newRow("hidden") << "Screen/hidden" << "" << "'Screen/hidden' is hidden" << QPointF();
+    QTest::newRow("transparent") << "Screen/clear" << "" << "'Screen/clear' is fully transparent" << QPointF();
+    QTest::newRow("outside") << "Screen/off" << "" << "'Screen/off' is outside the window" << QPointF();
+    QTest::newRow("covered") << "Screen/under" << "" << "'Screen/under' is covered by 'Screen/over'" << QPointF();
+    QTest::newRow("partly outside") << "Screen/edge" << "Screen/edge" << "" << QPointF(390, 220);
+    QTest::newRow("no such node") << "Screen/none" << "" << "no node at 'Screen/none'" << QPointF();
+}
+
+void TestAutomationStage::tap()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    QFETCH(QPointF, at);
+    QSignalSpy presses(m_stage.get(), &Stage::pointerDown);
+    QSignalSpy releases(m_stage.get(), &Stage::pointerUp);
+    const AutomationStage::Result result = m_automation->tapNode(path);
+    if (target.isEmpty()) {
+        QVERIFY2(result.error.startsWith(error), qPrintable(result.error));
+        QCOMPARE(presses.size(), 0); // a refused tap sends nothing
+        return;
+    }
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.value, target);
+    // The press came through the window, at the visible centre.
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(presses[0][0].toPointF(), at);
+}
+
+void TestAutomationStage::pathsNameUnnamedNodesByIndex()
+{
+    QGraphicsItem *shape = m_automation->resolve(QStringLiteral("Screen/over/#0"));
+    QVERIFY(shape);
+    QCOMPARE(AutomationStage::pathOf(shape), QStringLiteral("Screen/over/#0"));
+    QCOMPARE(m_automation->resolve(QString()), m_stage->root());
+    const QJsonObject node = m_automation->describe(m_automation->resolve("Screen/hidden"), true, false);
+    QCOMPARE(node.value("visible").toBool(), false);
+    QCOMPARE(node.value("rect").toArray(), (QJsonArray{100, 10, 50, 50}));
+    QCOMPARE(node.value("type").toString(), QStringLiteral("DisplayObject"));
+    // With visible only, hidden subtrees are left out.
+    const QJsonObject shown = m_automation->describe(m_screen, true, true);
+    for (const QJsonValue &child : shown.value("children").toArray())
+        QVERIFY(child.toObject().value("name").toString() != QLatin1String("hidden"));
+    QCOMPARE(m_automation->find("hidden").size(), 1);
+    QVERIFY(!m_automation->isShown("hidden"));
+    QVERIFY(m_automation->isShown("open"));
+}
+
+void TestAutomationStage::typeGoesIntoTheField()
+{
+    QCOMPARE(m_automation->type("Screen/field", QStringLiteral("Helo 12!")), QString());
+    QCOMPARE(m_field->toPlainText(), QStringLiteral("Helo 12!"));
+    QVERIFY(m_automation->type("Screen/open", "x").contains("not an input text field"));
+}
+
+QTEST_MAIN(TestAutomationStage)
+#include "tst_automationstage.moc"
