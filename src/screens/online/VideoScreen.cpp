@@ -5,6 +5,7 @@
 #include "content/Clip.h"
 #include "core/StateManager.h"
 #include "platform/BuildSettings.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/WebView.h"
 #include "platform/WebViewBridge.h"
@@ -62,8 +63,14 @@ void VideoScreen::layerReady()
         showPlayer();
         return QJsonValue();
     });
-    for (const char *name : {"video_play_event", "video_paused_event", "video_complete_event"})
-        m_bridge->registerHandler(QString::fromLatin1(name), [](const QJsonArray &) { return QJsonValue(); });
+    // The player's other events change nothing here; a line says what the player did.
+    for (const char *name : {"video_play_event", "video_paused_event", "video_complete_event"}) {
+        const QString event = QString::fromLatin1(name);
+        m_bridge->registerHandler(event, [event](const QJsonArray &) {
+            Log::line(QStringLiteral("[ VideoScreen ] the player reports ") + event);
+            return QJsonValue();
+        });
+    }
     m_reactions << connect(m_view, &WebView::loadError, this, [this] { loadFailed(); });
 
     // A fresh query every visit, so no cached copy of the page is used.
