@@ -25,6 +25,8 @@ WebView::WebView(const QRectF &viewport, QGraphicsItem *parent) : DisplayObject(
     allViews().append(this);
     m_view = new QWebEngineView;
     m_view->hide();
+    // No menu that could lead out of the page (back, reload, view source).
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_page = new WebPage(m_view);
     m_view->setPage(m_page);
     m_page->setNavigationHook([this](const QUrl &url) {

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QKeyEvent>
 #include <QTcpServer>
 #include <QWebEnginePage>
 #include <QtTest>
@@ -115,6 +116,44 @@ private slots:
         QVERIFY(!bridge.takeLocation(QStringLiteral("http://127.0.0.1/")));
         spinUntil([] { return false; }, 300);
         QCOMPARE(int(events.size()), before);
+        delete view;
+    }
+
+    void playsInABrowserWithoutTheApp()
+    {
+        // Nothing answers the bridge: the page plays the video its address names.
+        StageFixture fixture({800, 480});
+        StageView host(&fixture.stage());
+        host.resize(800, 480);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *view = new WebView(QRectF(0, 0, 800, 480));
+        fixture.stage().addChild(view);
+        view->loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/html5holder.html?video=") + m_videoId));
+        const bool plays = spinUntil([&] { return evaluate(*view, QStringLiteral("document.getElementById('player').currentTime")).toDouble() > 0.3; }, 20000);
+        const QString state = evaluate(*view, QStringLiteral("document.getElementById('player').currentSrc + ' ' + document.getElementById('message').textContent")).toString();
+        fixture.stage().removeChild(view);
+        delete view;
+        QVERIFY2(plays, qPrintable(state));
+    }
+
+    void backKeyReachesTheStageFromThePage()
+    {
+        StageFixture fixture({800, 480});
+        StageView host(&fixture.stage());
+        host.resize(800, 480);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *view = new WebView(QRectF(0, 0, 800, 480));
+        fixture.stage().addChild(view);
+        view->loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/html5holder.html")));
+        QVERIFY(spinUntil([&] { return view->nativeView()->focusProxy() != nullptr; }, 20000));
+        int codes = 0;
+        connect(&fixture.stage(), &Stage::keyDown, this, [&](KeyboardEvent &) { ++codes; });
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->nativeView()->focusProxy(), &escape);
+        QCOMPARE(codes, 1);
+        fixture.stage().removeChild(view);
         delete view;
     }
 

@@ -42,6 +42,8 @@
     }
   }
 
+  // Nothing to pick from a long press or a right click.
+  document.addEventListener("contextmenu", function (event) { event.preventDefault(); });
   toggle.addEventListener("click", function (event) { event.stopPropagation(); playPause(); });
   video.addEventListener("click", function () { showToggle(false); });
 

@@ -24,6 +24,7 @@
 #include "screens/online/VideoSelectionScreen.h"
 #include "ui/InternetConfirm.h"
 #include "ui/ScrollController.h"
+#include "ui/SoundEmbed.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ private slots:
         QFETCH(QString, language);
         AppScreens app(m_server.baseUrlString(), size, language);
         QVERIFY(app.ready);
+        QStringList sounds;
+        SoundEmbed::setPlayObserver([&](const QString &sound, bool, double) { sounds << sound; });
         VideoSelectionScreen *screen = app.openList();
         QVERIFY(screen);
         QCOMPARE(screen->shows().size(), 1);
@@ -122,6 +125,9 @@ private slots:
         QCOMPARE(screen->header()->textField("txt")->text(), show->title_name());
         QCOMPARE(screen->findDescendant("dog_hang")->y(), 0.0);
         QVERIFY(screen->findDescendant("HomeBtn"));
+        // The screen speaks once its list has come.
+        QCOMPARE(sounds, QStringList{"watch"});
+        SoundEmbed::setPlayObserver({});
     }
 
     void tapsOpenAndDragsScroll()
