@@ -7,10 +7,6 @@
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
-    // In this order: SplashScreen, MenuScreen, AboutScreen, VideoScreen, SettingsScreen,
-    // VideoSelectionScreen, SendScreen, CameraScreen, StickerScreen, PollScreen,
-    // InputSelectionScreen, InfoScreen, DogPickerScreen, CloseUpScreen, MapScreen, GameScreen,
-    // ScoreScreen, CameraInfoScreen. Screens join the list as they are built.
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
