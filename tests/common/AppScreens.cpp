@@ -19,7 +19,7 @@
 AppScreens::AppScreens(const QString &serverBase, QSize size, const QString &language)
 {
     qputenv("BRAMBLE_CONTENT_SERVER", serverBase.toUtf8());
-    StateManager::resetForTesting();
+    StateManager::destroy();
     m_stage = std::make_unique<StageFixture>(size);
     Global::stage = &m_stage->stage();
     Global::stageWidth = size.width();
@@ -37,7 +37,7 @@ AppScreens::AppScreens(const QString &serverBase, QSize size, const QString &lan
 
 AppScreens::~AppScreens()
 {
-    StateManager::resetForTesting();
+    StateManager::destroy();
     Save::closeForTesting();
     Lang::resetForTesting();
     Global::stage = nullptr;
