@@ -74,6 +74,10 @@ private slots:
         QTest::newRow("the other platform's prefix is not taken")
             << location(QStringLiteral("about:"), R"({"method":"echo","arguments":[]})") << false << 0 << "" << "";
         QTest::newRow("own prefix without the marker") << QStringLiteral("tuoba:echo") << false << 0 << "" << "";
+        QTest::newRow("a link to the app's local web files is taken over")
+            << QStringLiteral("applink:index.html") << true << 0 << "" << "";
+        QTest::newRow("a local link climbing out of its folder is only cancelled")
+            << QStringLiteral("doclink:../../etc/passwd") << true << 0 << "" << "";
         QTest::newRow("an ordinary page") << QStringLiteral("http://127.0.0.1:9/app/vimeo/html5holder.html?0.5") << false
                                           << 0 << "" << "";
     }
