@@ -157,6 +157,19 @@ private slots:
         delete view;
     }
 
+    void reportsAMissingPage()
+    {
+        StageFixture fixture({800, 480});
+        WebView view(QRectF(0, 0, 800, 480));
+        QStringList errors;
+        bool loaded = false;
+        connect(&view, &WebView::loadError, this, [&](const QUrl &, const QString &reason) { errors << reason; });
+        connect(&view, &WebView::loadComplete, this, [&] { loaded = true; });
+        view.loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/no-such-page.html?0.5")));
+        QVERIFY(spinUntil([&] { return !errors.isEmpty() || loaded; }, 20000));
+        QVERIFY2(!errors.isEmpty(), "a page the server does not have is a load error");
+    }
+
     void reportsALoadErrorOfThePage()
     {
         StageFixture fixture({800, 480});
