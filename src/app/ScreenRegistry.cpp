@@ -8,6 +8,7 @@
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
+#include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -20,5 +21,6 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<GameScreen>(),
     };
 }
