@@ -40,6 +40,27 @@ step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/Poll
 step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
 step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
 step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# tap_first NAME: taps the first shown node of that name (visible ones are listed first).
+tap_first() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  local path
+  path=$(printf '%s' "$REPLY_LINE" | grep -o '"path":"[^"]*"' | head -n 1 | cut -d'"' -f4)
+  [ -n "$path" ] || { echo "[ tour ] no node named $1" >&2; return 1; }
+  tap "$path"
+}
+wait_node() { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
+step_videos() { wait_node video_button; tap_first video_button; wait_screen VideoSelectionScreen; wait_node VideoHolderMC; settle 2; }
+step_player() {
+  tap_first VideoHolderMC; wait_screen VideoScreen
+  # Shown once the page's player is ready; the back key then leads to the menu.
+  for _ in $(seq 1 150); do
+    ask '{"cmd":"screen"}'
+    case "$REPLY_LINE" in *'"visible":true'*) break ;; esac
+    sleep 0.2
+  done
+  settle 1
+}
+step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
 step_sting()   { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2   # home from the last screen
                  tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
 step_info()    { tap InputSelectionScreen/InfoBtn; wait_screen InfoScreen; settle 1; }
@@ -50,7 +71,7 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu poll poll_results send about settings sting info info2 dogs closeup map race score)
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

@@ -6,6 +6,8 @@
 #include "screens/online/PollScreen.h"
 #include "screens/online/SendScreen.h"
 #include "screens/online/SettingsScreen.h"
+#include "screens/online/VideoScreen.h"
+#include "screens/online/VideoSelectionScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
@@ -20,7 +22,9 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
         ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<VideoScreen>(),
         ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
         ScreenClass::of<PollScreen>(),
         ScreenClass::of<InputSelectionScreen>(),

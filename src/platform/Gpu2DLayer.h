@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Stage3DProxy.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 class Gpu2DNode;
-class Stage3DProxy;
 
 // The GPU 2D layer: a tree of images and text fields drawn with the GPU paint engine into the
 // shared context's frame, after the 3D scene and below the display tree. The root is made from

@@ -43,6 +43,44 @@ void main() {
 }
 )";
 
+// The background: the whole viewport at the far plane, so the depth test leaves out every
+// pixel the ground already covers. No discard, so the depth test can run before shading.
+const char *BACKGROUND_VERTEX = R"(
+attribute vec2 a_corner;
+varying vec2 v_uv;
+void main() {
+    v_uv = vec2(a_corner.x + 0.5, 0.5 - a_corner.y);
+    gl_Position = vec4(a_corner * 2.0, 1.0, 1.0);
+}
+)";
+
+const char *BACKGROUND_FRAGMENT = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
+std::unique_ptr<QOpenGLShaderProgram> buildProgram(const char *vertex, const char *fragment)
+{
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
+        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
+        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
+        return nullptr;
+    }
+    program->bindAttributeLocation("a_corner", 0);
+    if (!program->link()) {
+        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
+        return nullptr;
+    }
+    return program;
+}
+
 } // namespace
 
 Renderer3D::Renderer3D() : m_quad(QOpenGLBuffer::VertexBuffer) {}
@@ -58,16 +96,9 @@ bool Renderer3D::ensureReady()
     if (m_failed || !QOpenGLContext::currentContext())
         return false;
     initializeOpenGLFunctions();
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, VERTEX)
-        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, FRAGMENT)) {
-        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
-        m_failed = true;
-        return false;
-    }
-    program->bindAttributeLocation("a_corner", 0);
-    if (!program->link()) {
-        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
+    auto program = buildProgram(VERTEX, FRAGMENT);
+    m_background = buildProgram(BACKGROUND_VERTEX, BACKGROUND_FRAGMENT);
+    if (!program || !m_background) {
         m_failed = true;
         return false;
     }
@@ -88,6 +119,7 @@ void Renderer3D::begin(int width, int height)
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
     m_program->bind();
@@ -113,12 +145,18 @@ void Renderer3D::setBlending(bool on)
 
 void Renderer3D::drawBackground(TextureMaterial *material)
 {
-    glDisable(GL_DEPTH_TEST);
-    setBlending(false);
-    QMatrix4x4 identity;
-    // A billboard of 2 x 2 at the view's origin with no projection covers the whole viewport.
-    draw(material, identity, identity, QSizeF(2, 2), true);
+    QOpenGLTexture *texture = material ? material->texture() : nullptr;
+    if (!texture)
+        return;
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    m_background->bind();
+    m_background->setUniformValue("u_texture", 0);
+    texture->bind(0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program->bind();
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer3D::drawPlane(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView,

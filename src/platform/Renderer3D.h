@@ -20,6 +20,7 @@ public:
     // False when the shader cannot be built here.
     bool ensureReady();
     void begin(int width, int height);
+    // After the opaque objects: fills what they left uncovered.
     void drawBackground(TextureMaterial *material);
     // A plane: modelView places its centre and turn; size is its width (x) and height (z).
     void drawPlane(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView, QSizeF size);
@@ -33,6 +34,7 @@ private:
               bool billboard);
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
+    std::unique_ptr<QOpenGLShaderProgram> m_background;
     QOpenGLBuffer m_quad;
     bool m_failed = false;
     int m_corner = -1;

@@ -51,6 +51,18 @@ TextureMaterial *View3D::createMaterial(QImage image, bool alphaBlending)
     return new TextureMaterial(std::move(image), alphaBlending, this);
 }
 
+int View3D::uploadMaterials()
+{
+    if (!QOpenGLContext::currentContext())
+        return 0;
+    int uploaded = 0;
+    for (TextureMaterial *material : findChildren<TextureMaterial *>(Qt::FindDirectChildrenOnly)) {
+        if (!material->isUploaded() && material->texture())
+            ++uploaded;
+    }
+    return uploaded;
+}
+
 bool View3D::render()
 {
     m_drawn = 0;
@@ -80,13 +92,13 @@ bool View3D::render()
     }
 
     m_renderer->begin(m_width, m_height);
-    if (m_background)
-        m_renderer->drawBackground(m_background);
     m_renderer->setBlending(false);
     for (const auto &[plane, modelView] : planes) {
         m_renderer->drawPlane(plane->material(), projection, modelView, QSizeF(plane->width(), plane->height()));
         ++m_drawn;
     }
+    if (m_background)
+        m_renderer->drawBackground(m_background);
     // Blended billboards far to near (view space looks along -z: most negative first).
     std::stable_sort(billboards.begin(), billboards.end(),
                      [](const Billboard &a, const Billboard &b) { return a.viewCentre.z() < b.viewCentre.z(); });

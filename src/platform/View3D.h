@@ -35,6 +35,9 @@ public:
     // A material owned by the view.
     TextureMaterial *createMaterial(QImage image, bool alphaBlending);
 
+    // Uploads every material's texture now (with the context current), so that their CPU
+    // copies go at once instead of at the first frame; returns how many were uploaded.
+    int uploadMaterials();
     // Draws the scene; returns false (drawing nothing) when no context is current.
     bool render();
     // Objects drawn by the last render.

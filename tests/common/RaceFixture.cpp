@@ -6,6 +6,7 @@
 #include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/GpuViewport.h"
+#include "platform/SingletonGuard.h"
 #include "platform/Stage3DManager.h"
 #include "platform/Stage3DProxy.h"
 #include "platform/StageView.h"
@@ -43,6 +44,7 @@ SymbolDef box(const QString &name, QRectF rect, QColor colour, int frames = 1)
 RaceFixture::RaceFixture(QSize screen)
 {
     qputenv("BRAMBLE_SCREEN", QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height()));
+    SingletonGuard::resetAllForTesting();
     m_stage = std::make_unique<StageFixture>(screen);
     Save::closeForTesting();
     Save::init();
@@ -63,11 +65,10 @@ RaceFixture::RaceFixture(QSize screen)
 
 RaceFixture::~RaceFixture()
 {
-    StateManager::destroy();
+    SingletonGuard::resetAllForTesting();
     Global::stage3DProxy = nullptr;
     Global::stage3DManager = nullptr;
     m_view.reset();
-    SettingsManager::destroy();
     Save::closeForTesting();
     Global::stage = nullptr;
     Global::screenFreeze = QImage();
@@ -132,7 +133,6 @@ void RaceFixture::writeSettings()
     file.open(QIODevice::WriteOnly);
     file.write(xml.toUtf8());
     file.close();
-    SettingsManager::destroy();
     SettingsManager::init(file.fileName());
     bool done = false;
     QObject::connect(SettingsManager::getInstance(), &SettingsManager::complete, [&done] { done = true; });

@@ -141,6 +141,7 @@ void GameScreen::overlayReady()
     buildGround();
     createObjects();
     placeCamera();
+    uploadScene();
     startSequence();
 
     m_stars = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SausageStars"));
@@ -163,6 +164,7 @@ void GameScreen::createView()
     QImage sky(nextPowerOfTwo(w), nextPowerOfTwo(h), QImage::Format_RGB32);
     sky.fill(QColor(0x79F4F6));
     m_background = _view->createMaterial(std::move(sky), false);
+    m_background->mipmap = false; // always drawn at the view's size
     _view->setBackground(m_background);
     _view->setSize(w, h);
     m_listeners << connect(Global::stage, &Stage::resized, this, [this] {
@@ -257,6 +259,18 @@ void GameScreen::createClouds()
         cloud->setPosition(QVector3D(float(x), float(y), float(z)));
         m_clouds->addChild(cloud);
     }
+}
+
+void GameScreen::uploadScene()
+{
+    // Every picture is on the GPU now: the sheets and their cut pictures are not needed for the
+    // rest of the race, and a race holds its memory for 30 seconds.
+    Stage3DProxy *proxy = Global::stage3DProxy;
+    if (!proxy || !proxy->makeCurrent())
+        return;
+    _view->uploadMaterials();
+    proxy->doneCurrent();
+    scene::SpritesheetManager::killAll();
 }
 
 void GameScreen::placeCamera()
@@ -439,7 +453,7 @@ void GameScreen::endRace()
         m_leavingForScore = true;
         if (StateManager::isRegistered(QStringLiteral("ScoreScreen"))) {
             StateManager::stateNamed(QStringLiteral("ScoreScreen"));
-        } else {
+        } else if (StateManager::isRegistered(QStringLiteral("MenuScreen"))) {
             Log::line(QStringLiteral("[ GameScreen ] No score screen in this build: back to the menu"));
             StateManager::stateNamed(QStringLiteral("MenuScreen"));
         }

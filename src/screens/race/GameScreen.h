@@ -74,6 +74,7 @@ private:
     void createObjects();
     void createClouds();
     void placeCamera();
+    void uploadScene();
     void startSequence();
     void placeDog();
     void animNumber(int index);

@@ -105,7 +105,6 @@ class TestRaceScreen : public QObject
         QImage still(screen, QImage::Format_RGB32);
         still.fill(Qt::darkCyan);
         Global::screenFreeze = still;
-        StateManager::destroy();
         StateManager::init(&m_fixture->stage(), {ScreenClass::of<fixture::MenuScreen>(), ScreenClass::of<GameScreen>(),
                                                   ScreenClass::of<fixture::ScoreScreen>()});
         StateManager::stateNamed(QStringLiteral("GameScreen"));
