@@ -53,7 +53,15 @@ step_player() {
   settle 1
 }
 step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
-TOUR_STEPS=(splash menu videos player player_back)
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
