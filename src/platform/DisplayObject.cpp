@@ -15,7 +15,51 @@ DisplayObject::~DisplayObject() = default;
 
 QRectF DisplayObject::boundingRect() const
 {
-    return {};
+    // A clipping node is as large as its clip, so that the scene looks inside it for its
+    // children; it still draws nothing of its own and is never hit itself (Stage::targetAt).
+    return m_clip.value_or(QRectF());
+}
+
+QPainterPath DisplayObject::shape() const
+{
+    if (!m_clip)
+        return QGraphicsObject::shape();
+    QPainterPath path;
+    path.addRect(*m_clip);
+    return path;
+}
+
+void DisplayObject::setClipRect(const QRectF &rect)
+{
+    applyClip(rect, false);
+}
+
+void DisplayObject::setScrollRect(const QRectF &rect)
+{
+    applyClip(rect, true);
+}
+
+void DisplayObject::clearClipRect()
+{
+    applyClip(std::nullopt, false);
+}
+
+void DisplayObject::applyClip(std::optional<QRectF> rect, bool scrolls)
+{
+    if (rect == m_clip && scrolls == m_clipScrolls)
+        return;
+    const bool offsetChanges = (m_clipScrolls && m_clip ? m_clip->topLeft() : QPointF())
+                               != (scrolls && rect ? rect->topLeft() : QPointF());
+    // The area the node covered before, so that uncovered pixels are redrawn too.
+    const QRectF before = scene() ? sceneTransform().mapRect(bounds()) : QRectF();
+    prepareGeometryChange();
+    m_clip = rect;
+    m_clipScrolls = scrolls;
+    setFlag(ItemClipsChildrenToShape, rect.has_value());
+    if (offsetChanges)
+        updateTransform(); // moves every descendant: the scene repaints them
+    if (scene())
+        scene()->update(before.united(sceneTransform().mapRect(bounds())));
 }
 
 void DisplayObject::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) {}
@@ -148,22 +192,31 @@ void DisplayObject::setScale(qreal s)
 
 void DisplayObject::updateTransform()
 {
-    setTransform(QTransform::fromScale(m_scaleX, m_scaleY));
+    // A scroll rectangle's corner is drawn at the origin: shift before scaling.
+    const QPointF offset = m_clip && m_clipScrolls ? m_clip->topLeft() : QPointF();
+    setTransform(QTransform::fromTranslate(-offset.x(), -offset.y()) * QTransform::fromScale(m_scaleX, m_scaleY));
 }
 
 namespace {
 
-QRectF treeBounds(const QGraphicsItem *item)
+QRectF treeBounds(const QGraphicsItem *item, bool ownClip = true)
 {
     QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
     for (QGraphicsItem *child : item->childItems()) {
-        if (!child->isVisible())
+        // Visible within the item: a hidden node measures what it would show.
+        if (!child->isVisibleTo(item))
             continue;
         const QRectF childRect = treeBounds(child);
         if (childRect.isNull())
             continue;
         const QRectF mapped = child->itemTransform(item).mapRect(childRect);
         rect = rect.isNull() ? mapped : rect.united(mapped);
+    }
+    if (ownClip && (item->flags() & QGraphicsItem::ItemClipsChildrenToShape) && !rect.isNull()) {
+        rect = rect.intersected(item->shape().boundingRect());
+        // Content wholly outside the clip measures as an empty box at the clip's corner.
+        if (rect.isNull())
+            rect = QRectF(item->shape().boundingRect().topLeft(), QSizeF(0, 0));
     }
     return rect;
 }
@@ -173,6 +226,11 @@ QRectF treeBounds(const QGraphicsItem *item)
 QRectF DisplayObject::bounds() const
 {
     return treeBounds(this);
+}
+
+QRectF DisplayObject::unclippedBounds() const
+{
+    return treeBounds(this, false);
 }
 
 qreal DisplayObject::width() const

@@ -2,7 +2,9 @@
 
 #include <QGraphicsObject>
 #include <QImage>
+#include <QPainterPath>
 #include <QTransform>
+#include <optional>
 
 // A node of the display tree: a container with a name, ordered children, scale that the
 // width and height setters drive, and pointer signals delivered by the Stage (press, release,
@@ -49,8 +51,22 @@ public:
     void setScaleY(qreal sy);
     void setScale(qreal s); // both axes; hides QGraphicsItem::setScale on purpose
 
-    // Bounds of the node and its visible descendants in its own coordinates.
+    // Clipping, in the node's own units. A clip rectangle cuts the node's descendants to it
+    // when they are drawn (on screen and into images), hit-tested and measured: a mask. A
+    // scroll rectangle clips the same way and also draws the rectangle's top-left corner at the
+    // node's origin, so moving it scrolls the content under a window that stays in place.
+    void setClipRect(const QRectF &rect);
+    void setScrollRect(const QRectF &rect);
+    void clearClipRect();
+    bool hasClipRect() const { return m_clip.has_value(); }
+    bool clipScrolls() const { return m_clip && m_clipScrolls; }
+    QRectF clipRect() const { return m_clip.value_or(QRectF()); }
+
+    // Bounds of the node and its shown descendants in its own coordinates (a hidden node
+    // measures what it would show), cut to the node's clip rectangle when it has one.
     QRectF bounds() const;
+    // The same as if the node had no clip rectangle (descendants' own clips still count).
+    QRectF unclippedBounds() const;
     // Width and height in the parent's units; setting them scales the node.
     qreal width() const;
     qreal height() const;
@@ -76,6 +92,7 @@ public:
     QImage drawToImage(QSize size, const QTransform &transform = {}, QColor background = Qt::transparent) const;
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     // Called by the Stage's pointer dispatch.
@@ -101,6 +118,7 @@ protected:
 
 private:
     void updateTransform();
+    void applyClip(std::optional<QRectF> rect, bool scrolls);
 
     qreal m_scaleX = 1;
     qreal m_scaleY = 1;
@@ -108,4 +126,6 @@ private:
     bool m_mouseChildren = true;
     bool m_buttonMode = false;
     bool m_stopsPropagation = false;
+    std::optional<QRectF> m_clip;
+    bool m_clipScrolls = false;
 };

@@ -42,7 +42,8 @@ void Stage::setFrameRate(double fps)
 DisplayObject *Stage::targetAt(QPointF pos) const
 {
     for (QGraphicsItem *hit : items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
-        if (!hit->isVisible())
+        // Nodes that draw nothing (a clipping container) are never hit themselves.
+        if (!hit->isVisible() || (hit->flags() & QGraphicsItem::ItemHasNoContents))
             continue;
         // The innermost enabled node above the hit; a node with mouseChildren off takes the
         // hit for everything below it.

@@ -3,6 +3,7 @@
 #include "platform/DisplayObject.h"
 #include "platform/RectShape.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -174,6 +175,74 @@ private slots:
         QCOMPARE(image.pixelColor(15, 25), QColor(Qt::blue));
         const QImage half = node.drawToImage({20, 20}, QTransform::fromScale(0.5, 0.5));
         QCOMPARE(half.pixelColor(2, 2), QColor(Qt::red));
+    }
+
+    // A clip rectangle (a mask) and a scroll rectangle (a window whose corner is drawn at the
+    // node's origin), in the node's own units: what the screen shows, what a snapshot shows,
+    // what a finger can hit and what the node measures. The node stands at (50, 50) at half
+    // size and holds a red box over a blue one, each 100 x 200.
+    void clipAndScrollRects_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QStringList>("seen"); // at scene (75, 60), (75, 90) and (75, 140): box or ""
+        QTest::addColumn<QRectF>("bounds");
+        QTest::newRow("none") << "none" << QRectF() << QStringList{"red", "red", "red"} << QRectF(0, 0, 100, 400);
+        QTest::newRow("mask") << "clip" << QRectF(0, 0, 100, 100) << QStringList{"red", "red", ""} << QRectF(0, 0, 100, 100);
+        QTest::newRow("window on the blue box") << "scroll" << QRectF(0, 200, 100, 100) << QStringList{"blue", "blue", ""}
+                                                << QRectF(0, 200, 100, 100);
+        QTest::newRow("window across both") << "scroll" << QRectF(0, 150, 100, 100) << QStringList{"red", "blue", ""}
+                                            << QRectF(0, 150, 100, 100);
+        QTest::newRow("window past the end") << "scroll" << QRectF(0, 350, 100, 100) << QStringList{"blue", "", ""}
+                                             << QRectF(0, 350, 100, 50);
+    }
+
+    void clipAndScrollRects()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRectF, rect);
+        QFETCH(QStringList, seen);
+        QFETCH(QRectF, bounds);
+        StageFixture fixture({400, 400});
+        DisplayObject *node = named("content");
+        fixture.stage().addChild(node);
+        node->setPos(50, 50);
+        node->setScale(0.5);
+        DisplayObject *red = box("red", QRectF(0, 0, 100, 200), node);
+        DisplayObject *blue = box("blue", QRectF(0, 0, 100, 200), node);
+        static_cast<RectShape *>(red->childAt(0))->setColor(Qt::red);
+        blue->setY(200);
+        if (kind == "clip")
+            node->setClipRect(rect);
+        else if (kind == "scroll")
+            node->setScrollRect(rect);
+
+        QImage onScreen(400, 400, QImage::Format_ARGB32_Premultiplied);
+        onScreen.fill(Qt::transparent);
+        {
+            QPainter painter(&onScreen);
+            fixture.stage().render(&painter, QRectF(0, 0, 400, 400), QRectF(0, 0, 400, 400));
+        }
+        const QImage snapshot = fixture.stage().root()->drawToImage({400, 400});
+        const QList<QPointF> points{{75, 60}, {75, 90}, {75, 140}};
+        for (int i = 0; i < points.size(); ++i) {
+            const QPoint at = points[i].toPoint();
+            const QColor expected = seen[i] == "red" ? QColor(Qt::red) : seen[i] == "blue" ? QColor(Qt::blue) : QColor(Qt::transparent);
+            QCOMPARE(onScreen.pixelColor(at).rgba(), expected.rgba());
+            QCOMPARE(snapshot.pixelColor(at).rgba(), expected.rgba());
+            DisplayObject *target = fixture.stage().targetAt(points[i]);
+            QCOMPARE(target ? target->name() : QString(), seen[i]);
+        }
+        // Nothing is drawn outside the window either (left of the node, below the window).
+        QCOMPARE(onScreen.pixelColor(75, 260).alpha(), 0);
+        QCOMPARE(node->bounds(), bounds);
+        QCOMPARE(node->unclippedBounds(), QRectF(0, 0, 100, 400));
+
+        node->clearClipRect();
+        QCOMPARE(node->bounds(), QRectF(0, 0, 100, 400));
+        QCOMPARE(node->mapToScene(0, 0), QPointF(50, 50));
+        QVERIFY(fixture.stage().targetAt({75, 125}));
+        QCOMPARE(fixture.stage().targetAt({75, 125})->name(), QString("red"));
     }
 };
 

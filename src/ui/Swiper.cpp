@@ -1,0 +1,145 @@
+#include "Swiper.h"
+
+#include "SwipeCircle.h"
+#include "app/Global.h"
+#include "platform/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Halves of lengths as whole pixels.
+int half(double length)
+{
+    return int(std::trunc(length / 2));
+}
+
+} // namespace
+
+Swiper::Swiper(QGraphicsItem *parent) : DisplayObject(parent)
+{
+    _size = int(7 * Global::scaleFactor);
+    _pad = int(12 * Global::scaleFactor);
+}
+
+Swiper::~Swiper()
+{
+    cleanup();
+}
+
+void Swiper::create_text(const QList<DisplayObject *> &pages)
+{
+    _pages = pages;
+    for (DisplayObject *page : _pages) {
+        addChild(page);
+        showPage(page, false);
+        _max_height = std::max(_max_height, page->height());
+    }
+
+    const double width = Global::stageWidth;
+    const int total = (_size + _pad) * int(_pages.size()) - _pad;
+    const int first = half(width) - half(total);
+    for (int i = 0; i < _pages.size(); ++i) {
+        auto *dot = new SwipeCircle(_size);
+        dot->setPos((_size + _pad) * i + first, _max_height + _size + _pad);
+        addChild(dot);
+        _dots.append(dot);
+    }
+
+    m_release = connect(this, &DisplayObject::released, this, &Swiper::onRelease);
+    if (!_pages.isEmpty()) {
+        _pages[0]->setX(half(width));
+        showPage(_pages[0], true);
+    }
+    markDots();
+}
+
+void Swiper::showPage(DisplayObject *page, bool shown)
+{
+    page->setVisible(shown);
+    page->setMouseEnabled(shown);
+    page->setMouseChildren(shown);
+}
+
+void Swiper::onRelease(QPointF scenePos)
+{
+    if (scenePos.x() < half(Global::stageWidth))
+        move_right();
+    else
+        move_left();
+}
+
+void Swiper::move_left()
+{
+    slide(+1);
+}
+
+void Swiper::move_right()
+{
+    slide(-1);
+}
+
+bool Swiper::isSliding() const
+{
+    return std::any_of(_pages.begin(), _pages.end(), [](DisplayObject *page) { return Tween::isTweening(page); });
+}
+
+void Swiper::slide(int step)
+{
+    const int count = int(_pages.size());
+    if (count == 0)
+        return;
+    _prev_num = _current_num;
+    _current_num = (_current_num + step + count) % count;
+    finishSlides();
+    if (_current_num == _prev_num)
+        return;
+
+    const double width = Global::stageWidth;
+    DisplayObject *outgoing = _pages[_prev_num];
+    DisplayObject *incoming = _pages[_current_num];
+    // Forwards the old page leaves to the left and the new one comes from the right.
+    const double outTo = step > 0 ? -width - half(outgoing->width()) : width + half(outgoing->width());
+    const double inFrom = step > 0 ? width + half(incoming->width()) : -width - half(incoming->width());
+    _out_tween = Tween::to(outgoing, SPEED, {{"x", outTo}}, TweenVars().then([outgoing] { showPage(outgoing, false); }));
+    incoming->setX(inFrom);
+    showPage(incoming, true);
+    _in_tween = Tween::to(incoming, SPEED, {{"x", double(half(width))}});
+    markDots();
+}
+
+void Swiper::finishSlides()
+{
+    // The pages jump to their end places; the outgoing one is hidden by its completion.
+    if (QPointer<Tween> tween = _out_tween)
+        tween->finish();
+    if (QPointer<Tween> tween = _in_tween)
+        tween->finish();
+    _out_tween = nullptr;
+    _in_tween = nullptr;
+}
+
+void Swiper::markDots()
+{
+    if (_dots.isEmpty())
+        return;
+    // Only the shown page's dot is full (the one shown before is emptied).
+    for (int i = 0; i < _dots.size(); ++i) {
+        if (i == _current_num)
+            _dots[i]->full_circle();
+        else
+            _dots[i]->emtpy_circle();
+    }
+}
+
+void Swiper::cleanup()
+{
+    Tween::killTweensOf(this);
+    for (DisplayObject *page : _pages)
+        Tween::killTweensOf(page);
+    _out_tween = nullptr;
+    _in_tween = nullptr;
+    disconnect(m_release);
+    m_release = {};
+}

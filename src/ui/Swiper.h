@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/DisplayObject.h"
+
+#include <QList>
+#include <QPointer>
+
+class SwipeCircle;
+class Tween;
+
+// Instruction pages shown one at a time, centred across the screen, with a row of page dots
+// under them. A tap released on the right half of the screen slides the next page in, on the
+// left half the previous one; both wrap around. A tap during a slide finishes it at once.
+//
+// How a screen uses it: make the pages (clips already scaled by Global::scaleFactor, centred
+// across their origin), then
+//   auto *swiper = new Swiper; swiper->create_text(pages); swiper->setY(Global::stageHeight / 2);
+//   addChild(swiper);
+// and call swiper->cleanup() in purge. The swiper owns the pages once given. The dots sit
+// max_height + SIZE + PAD below the swiper's origin (the middle of the screen): a page drawn
+// around its own middle keeps them on screen, inside the safe band, up to about 400 design
+// pixels tall. A tap counts where it is released, on the shown page or a dot.
+class Swiper : public DisplayObject
+{
+    Q_OBJECT
+public:
+    static constexpr double SPEED = 0.5; // seconds per slide
+
+    explicit Swiper(QGraphicsItem *parent = nullptr);
+    ~Swiper() override;
+
+    // Takes the pages and builds the swiper; call once.
+    void create_text(const QList<DisplayObject *> &pages);
+    void move_left();  // the next page
+    void move_right(); // the previous page
+    void cleanup();
+
+    int current_num() const { return _current_num; }
+    int prev_num() const { return _prev_num; }
+    double max_height() const { return _max_height; }
+    int SIZE() const { return _size; }
+    int PAD() const { return _pad; }
+    const QList<DisplayObject *> &pages() const { return _pages; }
+    const QList<SwipeCircle *> &dots() const { return _dots; }
+    bool isSliding() const;
+
+private:
+    void onRelease(QPointF scenePos);
+    void slide(int step);
+    void finishSlides();
+    void markDots();
+    static void showPage(DisplayObject *page, bool shown);
+
+    QList<DisplayObject *> _pages;
+    QList<SwipeCircle *> _dots;
+    int _current_num = 0;
+    int _prev_num = 0;
+    double _max_height = 0;
+    int _size = 0;
+    int _pad = 0;
+    QPointer<Tween> _out_tween;
+    QPointer<Tween> _in_tween;
+    QMetaObject::Connection m_release;
+};
