@@ -2,6 +2,9 @@
 
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
+#include "screens/photo/CameraInfoScreen.h"
+#include "screens/photo/CameraScreen.h"
+#include "screens/photo/StickerScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -12,5 +15,8 @@ QList<ScreenClass> ScreenRegistry::screens()
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
+        ScreenClass::of<CameraScreen>(),
+        ScreenClass::of<StickerScreen>(),
+        ScreenClass::of<CameraInfoScreen>(),
     };
 }

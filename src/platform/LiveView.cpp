@@ -30,6 +30,7 @@ void LiveView::show(const QImage &image)
 {
     m_picture = image;
     update();
+    emit pictureChanged();
 }
 
 void LiveView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

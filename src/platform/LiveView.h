@@ -30,6 +30,10 @@ public:
     QRectF boundingRect() const override { return QRectF(QPointF(0, 0), m_size); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+signals:
+    // Each new picture from the camera.
+    void pictureChanged();
+
 private:
     void show(const QImage &image);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CameraFeed.h"
+#include "platform/LiveView.h"
 #include "platform/Signal.h"
 
 #include <QImage>
@@ -8,8 +10,6 @@
 #include <QRectF>
 #include <memory>
 
-class CameraFeed;
-class LiveView;
 
 // Owns the camera, the live view and the camera access state, for the whole app.
 // _accepted: 0 not yet known, 1 granted, -1 refused or no camera.
