@@ -8,6 +8,9 @@
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
+#include "screens/photo/CameraInfoScreen.h"
+#include "screens/photo/CameraScreen.h"
+#include "screens/photo/StickerScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -19,6 +22,9 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
+        ScreenClass::of<CameraScreen>(),
+        ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<CameraInfoScreen>(),
     };
 }

@@ -117,6 +117,22 @@ void Stage::pointerRelease(QPointF pos)
     }
 }
 
+void Stage::setGestureMode(bool on)
+{
+    if (on == m_gestureMode)
+        return;
+    m_gestureMode = on;
+    emit gestureModeChanged(on);
+}
+
+void Stage::pinchStep(QPointF centre, double scaleStep, double rotationStep)
+{
+    if (scaleStep != 1)
+        emit zoomed(centre, scaleStep, scaleStep);
+    if (rotationStep != 0)
+        emit rotated(centre, rotationStep);
+}
+
 void Stage::click(QPointF pos)
 {
     pointerPress(pos);
