@@ -6,6 +6,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QInputMethod>
 
 Stage::Stage(QObject *parent) : QGraphicsScene(parent), m_root(new DisplayObject)
 {
@@ -16,6 +17,15 @@ Stage::Stage(QObject *parent) : QGraphicsScene(parent), m_root(new DisplayObject
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             emit deactivated();
+    });
+    // An editable text field taking the focus asks for the platform's text input (the
+    // on-screen keyboard on a touch device); leaving it puts that away again.
+    connect(this, &QGraphicsScene::focusItemChanged, this, [](QGraphicsItem *now, QGraphicsItem *, Qt::FocusReason) {
+        QInputMethod *input = QGuiApplication::inputMethod();
+        if (now && (now->flags() & QGraphicsItem::ItemAcceptsInputMethod))
+            input->show();
+        else
+            input->hide();
     });
 }
 
