@@ -111,7 +111,7 @@ def error_marker(id_, x, y):
             % (id_, x, y, OL))
 
 # The preview's frame: a snapshot tilted a little, its picture area the holder's rectangle.
-HOLDER = (255, 268, 440, 264, -5)   # x, y of the holder's origin, width, height, degrees
+HOLDER = (300, 262, 400, 240, -5)   # x, y of the holder's origin, width, height, degrees
 
 def form():
     hx, hy, hw, hh, tilt = HOLDER
@@ -132,26 +132,27 @@ def form():
     body += '</g>\n'
     body += ('<g id="image_holder" b:kind="clip" transform="translate(%d %d) rotate(%d)">'
              '<rect x="0" y="0" width="%d" height="%d" fill="#c8fbfc"/></g>\n' % (hx, hy, tilt, hw, hh))
-    sc = '<g id="send_confirm" b:kind="clip" transform="translate(500 860)">'
-    sc += ('<path d="M -210 -650 L 210 -650 Q 260 -650 260 -600 L 260 -360 Q 260 -310 210 -310 L 60 -310 L 20 -262 L 0 -310 L -210 -310 Q -260 -310 -260 -360 L -260 -600 Q -260 -650 -210 -650 Z" '
+    # The bubble covers the snapshot's frame, which stays in the background.
+    sc = '<g id="send_confirm" b:kind="clip" transform="translate(520 880)">'
+    sc += ('<path d="M -200 -712 L 200 -712 Q 252 -712 252 -660 L 252 -340 Q 252 -288 200 -288 L 50 -288 L 10 -240 L -10 -288 L -200 -288 Q -252 -288 -252 -340 L -252 -660 Q -252 -712 -200 -712 Z" '
            'fill="#ffec96" stroke="%s" stroke-width="10" stroke-linejoin="round"/>' % OL)
-    sc += text('confirm_title', -240, -640, 480, 70, 56, 'center')
-    sc += text('confirm_txt', -240, -566, 480, 250, 38, 'center', extra=' b:html="true"')
+    sc += text('confirm_title', -230, -690, 460, 76, 60, 'center')
+    sc += text('confirm_txt', -230, -600, 460, 290, 40, 'center', extra=' b:html="true"')
     body += sc + '</g>\n'
     # The panel: four rows, labels at the left, fields at the right, markers beyond the fields.
-    body += panel(780, 200, 880, 640) + '\n'
+    body += panel(800, 200, 860, 640) + '\n'
     rows = (('to', 230, 72), ('from', 330, 72), ('subject', 430, 72), ('message', 530, 180))
-    lx, lw, fx, fw = 806, 300, 1116, 450
+    lx, lw, fx, fw = 826, 262, 1100, 520
     for name, y, h in rows:
         body += '<rect x="%d" y="%d" width="%d" height="%d" rx="18" fill="#ffffff" stroke="%s" stroke-width="6"/>' % (fx - 12, y - 4, fw + 24, h + 8, OL)
     body += '\n'
     for name, y, h in rows:
-        body += text(name + '_lbl', lx, y + 8, lw, 58, 40) + '\n'
-        body += text(name + '_txt', fx, y + 6, fw, h - 8, 38, bold=False, extra=' b:input="true"') + '\n'
-    body += text('error_txt', 806, 734, 820, 64, 44, color='#f25f5c') + '\n'
-    body += error_marker('to_error', 1622, 266) + error_marker('from_error', 1622, 366) + '\n'
+        body += text(name + '_lbl', lx, y + 10, lw, 54, 36) + '\n'
+        body += text(name + '_txt', fx, y + 10, fw, h - 12, 36, bold=False, extra=' b:input="true"') + '\n'
+    body += text('error_txt', 826, 740, 800, 64, 44, color='#f25f5c') + '\n'
+    body += error_marker('to_error', 1594, 266) + error_marker('from_error', 1594, 366) + '\n'
     # The tick box below the panel: frame 1 ticked, frame 2 empty; the label on both.
-    tb = '<g id="submit_confirm" b:kind="button" transform="translate(790 868)">'
+    tb = '<g id="submit_confirm" b:kind="button" transform="translate(810 868)">'
     tb += '<rect x="-10" y="-10" width="500" height="112" rx="30" fill="#ffffff" stroke="%s" stroke-width="8" opacity="0.9"/>' % OL
     box = '<rect x="6" y="10" width="72" height="72" rx="16" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
     tb += '<g b:frame="1" b:label="ticked" b:stop="true">%s<g transform="translate(42 44)">%s</g></g>' % (box, TICK)
