@@ -12,6 +12,7 @@
 #include "platform/Storage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -145,7 +146,14 @@ int main(int argc, char **argv)
 
     const Times flat = measure(runs, [&] { QImage picture = flatten(display, logo); });
     const Times qtSave = measure(runs, [&] { BitmapFile::save(finalPicture, QStringLiteral("img/bramble_x.jpg")); });
-    out << "of which flatten: median " << flat.median << " ms; BitmapFile::save alone: median " << qtSave.median << " ms\n";
+    const Times qtEncode = measure(runs, [&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        finalPicture.save(&buffer, "JPG", BitmapFile::JPEG_QUALITY);
+    });
+    out << "parts (medians): flatten " << flat.median << " ms; BitmapFile::save " << qtSave.median
+        << " ms, of which Qt's JPEG encoding " << qtEncode.median << " ms (the rest is the safe write)\n";
     const QString written = BitmapFile::find_file(QStringLiteral("img/bramble_0.jpg"));
     out << "flatten + BitmapFile::save (JPEG q50), 1920x1080: min " << app_.min << " ms, median " << app_.median
         << " ms, max " << app_.max << " ms (" << QFile(written).size() << " bytes)\n";

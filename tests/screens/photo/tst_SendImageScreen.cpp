@@ -177,6 +177,14 @@ private slots:
             QCoreApplication::sendEvent(&f.fixture.stage(), &press);
         }
         QCOMPARE(to->text(), QStringLiteral("a+b@x.io"));
+        // Return adds no line break to an address; typing goes on at its end.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&f.fixture.stage(), &enter);
+        QCoreApplication::processEvents();
+        QKeyEvent more(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("m"));
+        QCoreApplication::sendEvent(&f.fixture.stage(), &more);
+        QCoreApplication::processEvents();
+        QCOMPARE(to->text(), QStringLiteral("a+b@x.iom"));
     }
 
     void untickedSendsOneMailToTheFriend()
