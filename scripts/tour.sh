@@ -75,7 +75,8 @@ step_send_photo_terms() {
   tap StickerScreen/SendImageScreen/StickerConfirmBtn; wait_node TandCMC; settle 1
 }
 step_send_photo_sent() { tap_first confirm_btn; wait_node send_confirm; wait_node GenericMessage; settle 1; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings photo stickers send_photo send_photo_terms send_photo_sent)
+step_send_photo_thanks() { tap_first confirm_btn; settle 1; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings photo stickers send_photo send_photo_terms send_photo_sent send_photo_thanks)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
