@@ -12,6 +12,7 @@
 #include "screens/photo/CameraScreen.h"
 #include "screens/photo/SendImageScreen.h"
 #include "screens/photo/StickerScreen.h"
+#include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -33,6 +34,7 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<CameraScreen>(),
         ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<GameScreen>(),
         ScreenClass::of<CameraInfoScreen>(),
     };
 }

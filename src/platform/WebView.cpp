@@ -45,7 +45,7 @@ WebView::WebView(const QRectF &viewport, QGraphicsItem *parent) : DisplayObject(
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
             emit loadComplete(info.url());
         } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-            Log::line(QStringLiteral("[ WebView ] load failed: %1 (%2)").arg(info.errorString()).arg(info.errorCode()));
+            Log::line(QStringLiteral("[ WebView ] load of %1 failed (error %2)").arg(info.url().path()).arg(info.errorCode()));
             emit loadError(info.url(), info.errorString());
         }
     });

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(view->nativeView()->geometry(), QRect(0, 0, 800, 480));
 
         // The video really plays: its clock moves on.
-        QVERIFY(spinUntil([&] { return evaluate(*view, QStringLiteral("document.getElementById('player').currentTime")).toDouble() > 0.3; }, 15000));
+        QVERIFY(spinUntil([&] { return evaluate(*view, QStringLiteral("(document.getElementById('player') || {}).currentTime || 0")).toDouble() > 0.3; }, 15000));
         QVERIFY(evaluate(*view, QStringLiteral("document.getElementById('player').currentSrc")).toString().contains(QStringLiteral("/media/")));
         QVERIFY(spinUntil([&] { return events.contains(QStringLiteral("video_play_event")); }, 5000));
 
@@ -130,7 +130,7 @@ private slots:
         auto *view = new WebView(QRectF(0, 0, 800, 480));
         fixture.stage().addChild(view);
         view->loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/html5holder.html?video=") + m_videoId));
-        const bool plays = spinUntil([&] { return evaluate(*view, QStringLiteral("document.getElementById('player').currentTime")).toDouble() > 0.3; }, 20000);
+        const bool plays = spinUntil([&] { return evaluate(*view, QStringLiteral("(document.getElementById('player') || {}).currentTime || 0")).toDouble() > 0.3; }, 20000);
         const QString state = evaluate(*view, QStringLiteral("document.getElementById('player').currentSrc + ' ' + document.getElementById('message').textContent")).toString();
         fixture.stage().removeChild(view);
         delete view;
@@ -155,6 +155,19 @@ private slots:
         QCOMPARE(codes, 1);
         fixture.stage().removeChild(view);
         delete view;
+    }
+
+    void reportsAMissingPage()
+    {
+        StageFixture fixture({800, 480});
+        WebView view(QRectF(0, 0, 800, 480));
+        QStringList errors;
+        bool loaded = false;
+        connect(&view, &WebView::loadError, this, [&](const QUrl &, const QString &reason) { errors << reason; });
+        connect(&view, &WebView::loadComplete, this, [&] { loaded = true; });
+        view.loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/no-such-page.html?0.5")));
+        QVERIFY(spinUntil([&] { return !errors.isEmpty() || loaded; }, 20000));
+        QVERIFY2(!errors.isEmpty(), "a page the server does not have is a load error");
     }
 
     void reportsALoadErrorOfThePage()

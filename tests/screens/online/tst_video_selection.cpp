@@ -1,7 +1,7 @@
 #include "TestContentServer.h"
 #include "app/Global.h"
 #include "app/ScreenRegistry.h"
-#include "common/AppScreens.h"
+#include "common/WatchFixture.h"
 #include "common/HttpTestServer.h"
 #include "common/LibraryFixture.h"
 #include "common/Spin.h"
@@ -86,8 +86,8 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(QString, language);
-        AppScreens app(m_server.baseUrlString(), size, language);
-        QVERIFY(app.ready);
+        WatchFixture app(m_server.baseUrlString(), size, language);
+        QVERIFY(app.ready());
         QStringList sounds;
         SoundEmbed::setPlayObserver([&](const QString &sound, bool, double) { sounds << sound; });
         VideoSelectionScreen *screen = app.openList();
@@ -132,7 +132,7 @@ private slots:
 
     void tapsOpenAndDragsScroll()
     {
-        AppScreens app(m_server.baseUrlString(), {1024, 768});
+        WatchFixture app(m_server.baseUrlString(), {1024, 768});
         VideoSelectionScreen *screen = app.openList();
         QVERIFY(screen);
         app.advance(100);
@@ -147,7 +147,7 @@ private slots:
         }
         app.stage().pointerRelease(at - QPointF(0, 150));
         app.advance(40);
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoSelectionScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoSelectionScreen"));
         QVERIFY(screen->scroller()->scrollPosition() > 50);
 
         // On a fresh list, a tap with 5 px of movement opens the video.
@@ -160,14 +160,14 @@ private slots:
         app.stage().pointerPress(tile);
         app.stage().pointerMove(tile + QPointF(0, 5));
         app.stage().pointerRelease(tile + QPointF(0, 5));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoScreen"));
         QCOMPARE(VideoScreen::video_url, first->video_url());
         StateManager::stateNamed("MenuScreen"); // before the player's web view would start
     }
 
     void collapsesAndExpands()
     {
-        AppScreens app(m_server.baseUrlString());
+        WatchFixture app(m_server.baseUrlString());
         VideoSelectionScreen *screen = app.openList();
         QVERIFY(screen);
         app.advance(100);
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(screen->scroller()->scrollPosition(), 0.0);
         // A tap where a tile stood opens nothing.
         app.stage().click(QPointF(300, 600));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoSelectionScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoSelectionScreen"));
 
         app.stage().click(app.centreOf(screen->header()));
         QCOMPARE(screen->header()->currentFrame(), 1);
@@ -231,7 +231,7 @@ private slots:
         QFETCH(QString, dialog);
         HttpTestServer server;
         server.setReply("/vimeo/video_list.php", body, status, "application/json");
-        AppScreens app(server.url());
+        WatchFixture app(server.url());
         StateManager::stateNamed("VideoSelectionScreen");
         VideoSelectionScreen *screen = app.list();
         QVERIFY(spinUntil([&] { return server.requestCount("/vimeo/video_list.php") == 1 && (!screen->shows().isEmpty() || screen->findDescendant("GenericMessage")); }));
@@ -250,7 +250,7 @@ private slots:
             QCOMPARE(window->textField("message_txt")->text(), Lang::text("video_feed_error"));
             QVERIFY(screen->findDescendant("HomeBtn"));
             app.stage().click(app.centreOf(window->button("confirm_btn")));
-            QCOMPARE(AppScreens::current(), QStringLiteral("MenuScreen"));
+            QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
             return;
         }
         InternetConfirm *internet = nullptr;
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(internet);
         // Try again: the screen anew, which asks for the feed again.
         app.stage().click(app.centreOf(internet->window()->button("confirm_btn")));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoSelectionScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoSelectionScreen"));
         QVERIFY(app.list() != screen);
         QVERIFY(spinUntil([&] { return server.requestCount("/vimeo/video_list.php") == 2; }));
         QVERIFY(spinUntil([&] { return app.list()->findDescendant("GenericMessage"); }));
@@ -267,7 +267,7 @@ private slots:
         for (QGraphicsItem *child : app.list()->childItems())
             again = again ? again : qobject_cast<InternetConfirm *>(child->toGraphicsObject());
         app.stage().click(app.centreOf(again->window()->button("back_btn")));
-        QCOMPARE(AppScreens::current(), QStringLiteral("MenuScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
     }
 
     void eachVisitDownloadsThePicturesAgain()
@@ -280,7 +280,7 @@ private slots:
         server.setReply("/vimeo/video_list.php",
                         QStringLiteral("[{\"id\":1,\"title\":\"A\",\"thumbnail_large\":\"%1\"}]").arg(picture).toUtf8(), 200,
                         "application/json");
-        AppScreens app(server.url());
+        WatchFixture app(server.url());
         for (int visit = 1; visit <= 2; ++visit) {
             StateManager::stateNamed("VideoSelectionScreen");
             VideoSelectionScreen *screen = app.openList();

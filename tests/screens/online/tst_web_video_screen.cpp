@@ -1,5 +1,5 @@
 #include "TestContentServer.h"
-#include "common/AppScreens.h"
+#include "common/WatchFixture.h"
 #include "common/Spin.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"
@@ -54,8 +54,8 @@ private slots:
 
     void playsTheChosenVideo()
     {
-        AppScreens app(m_server.baseUrlString(), {1024, 768});
-        QVERIFY(app.ready);
+        WatchFixture app(m_server.baseUrlString(), {1024, 768});
+        QVERIFY(app.ready());
         StageView host(&app.stage());
         host.resize(1024, 768);
         host.show();
@@ -104,20 +104,20 @@ private slots:
 
     void leavingWhileLoadingDisposesTheView()
     {
-        AppScreens app(m_server.baseUrlString(), {800, 480});
+        WatchFixture app(m_server.baseUrlString(), {800, 480});
         StateManager::stateNamed("VideoScreen");
         VideoScreen *screen = player();
         QVERIFY(spinUntil([&] { return screen->webView() != nullptr; }));
         QPointer<QWebEngineView> native = screen->webView()->nativeView();
         QPointer<WebViewBridge> bridge = screen->bridge();
         // The home button, above the overlay, leads back to the list.
-        app.stage().click(AppScreens::centreOf(screen->findDescendant("HomeBtn")));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoSelectionScreen"));
+        app.stage().click(WatchFixture::centreOf(screen->findDescendant("HomeBtn")));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoSelectionScreen"));
         QVERIFY(spinUntil([&] { return native.isNull(); }));
         // A late message changes nothing.
         if (bridge)
             QVERIFY(!bridge->takeLocation(QStringLiteral("tuoba:[SWVData]") + QByteArray(R"({"method":"video_ready_event","arguments":[]})").toBase64()));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoSelectionScreen"));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoSelectionScreen"));
     }
 
     void aLoadErrorOffersToTryAgain()
@@ -126,17 +126,17 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const QString base = QStringLiteral("http://127.0.0.1:%1/app/").arg(probe.serverPort());
         probe.close();
-        AppScreens app(base, {1920, 1080});
+        WatchFixture app(base, {1920, 1080});
         StateManager::stateNamed("VideoScreen");
         QVERIFY(spinUntil([&] { return dialogOf(player()) != nullptr; }, 20000));
         QVERIFY(!player()->findDescendant("LoaderScreen"));
         VideoScreen *first = player();
-        app.stage().click(AppScreens::centreOf(dialogOf(first)->window()->button("confirm_btn")));
-        QCOMPARE(AppScreens::current(), QStringLiteral("VideoScreen"));
+        app.stage().click(WatchFixture::centreOf(dialogOf(first)->window()->button("confirm_btn")));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("VideoScreen"));
         QVERIFY(player() != first);
         QVERIFY(spinUntil([&] { return dialogOf(player()) != nullptr; }, 20000));
-        app.stage().click(AppScreens::centreOf(dialogOf(player())->window()->button("back_btn")));
-        QCOMPARE(AppScreens::current(), QStringLiteral("MenuScreen"));
+        app.stage().click(WatchFixture::centreOf(dialogOf(player())->window()->button("back_btn")));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
     }
 
 private:
