@@ -121,6 +121,10 @@ private slots:
         QCOMPARE(sent.size(), QSize(1024, 768));
         const QImage centred = QImage(photo).scaled(sent.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(meanDifference(sent, centred) < 24, qPrintable(QString::number(meanDifference(sent, centred))));
+        // Nothing personal went to the app's diagnostic lines.
+        const QString log = app.log();
+        for (const QString &personal : {friendAddress, QStringLiteral("young.viewer"), QStringLiteral("Woof + hello")})
+            QVERIFY2(!log.contains(personal), qPrintable(personal));
         QVERIFY(app.quit());
     }
 };
