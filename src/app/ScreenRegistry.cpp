@@ -8,6 +8,10 @@
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
+#include "screens/photo/CameraInfoScreen.h"
+#include "screens/photo/CameraScreen.h"
+#include "screens/photo/SendImageScreen.h"
+#include "screens/photo/StickerScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
@@ -18,6 +22,13 @@
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
+    // The photo send form is no registered screen: the sticker editor's send button opens it
+    // on top of the editor.
+    StickerScreen::sendFormFactory = [](std::function<void()> whenLeft) -> DisplayObject * {
+        auto *form = new SendImageScreen;
+        form->signal.add(std::move(whenLeft));
+        return form;
+    };
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
@@ -26,6 +37,8 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
+        ScreenClass::of<CameraScreen>(),
+        ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
         ScreenClass::of<InputSelectionScreen>(),
         ScreenClass::of<InfoScreen>(),
@@ -34,5 +47,6 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<MapScreen>(),
         ScreenClass::of<GameScreen>(),
         ScreenClass::of<ScoreScreen>(),
+        ScreenClass::of<CameraInfoScreen>(),
     };
 }
