@@ -32,7 +32,22 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-TOUR_STEPS=(splash menu)
+# Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
+step_camera() { tap "$(find_path pimp_button)"; wait_screen CameraScreen; wait_name video; settle 1; }
+step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_name CameraInfoScreen; settle 1; }
+step_stickers() {
+  tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap CameraScreen/CameraCaptureBtn; wait_screen StickerScreen; settle 1
+  # the crown pulled straight up from the bar onto the photo, then its handles shown
+  local c; c=$(node_centre 2); drag "$c" "$(echo "$c" | awk -F, '{printf "%d,%d", $1, $2 - ($2 / 2.2)}')"; settle 0.5
+}
+step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_name CameraInfoScreen; settle 1; }
+step_sticker_options() {
+  tap StickerScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap StickerScreen/CameraArrowBtn_forward; wait_name StickerOptionsMC; settle 0.5
+}
+step_sticker_saved() { tap "$(find_path save_btn)"; wait_name ConfirmMessage; settle 1; }
+TOUR_STEPS=(splash menu camera camera_info stickers sticker_info sticker_options sticker_saved)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
@@ -50,6 +65,15 @@ wait_screen() { ask "{\"cmd\":\"wait\",\"screen\":\"$1\",\"timeout_ms\":${2:-200
 tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
 settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
 shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
+wait_name()   { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
+drag()        { ask "{\"cmd\":\"drag\",\"from\":[$1],\"to\":[$2],\"ms\":400,\"steps\":16}"; }
+# find_path NAME: the path of the first shown node of that name.
+find_path()   { ask "{\"cmd\":\"find\",\"name\":\"$1\"}"; echo "$REPLY_LINE" | grep -o '"path":"[^"]*"' | head -n 1 | cut -d'"' -f4; }
+# node_centre NAME: "x,y" of the middle of the first node of that name.
+node_centre() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  echo "$REPLY_LINE" | grep -o '"rect":\[[^]]*\]' | head -n 1 | tr -d '"rect:[]' | awk -F, '{printf "%d,%d", $1 + $3 / 2, $2 + $4 / 2}'
+}
 
 # ---- the content server, once for the whole tour -----------------------------------------
 server_pid=""; app_pid=""
@@ -77,6 +101,7 @@ start_app() {
     >"$storage/bramble_data.json"
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
+    HOME="$WORK/home-$1-$2" BRAMBLE_CAMERA="$PWD/build/assets/photos/dog_photo_1.jpg" \
     BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
       build/bramble >"$log" 2>&1 &
     app_pid=$!
