@@ -32,8 +32,17 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
 # Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
-step_camera() { tap "$(find_path pimp_button)"; wait_screen CameraScreen; wait_name video; settle 1; }
+step_camera() { ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
+               tap "$(find_path pimp_button)"; wait_screen CameraScreen; wait_name video; settle 1; }
 step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_name CameraInfoScreen; settle 1; }
 step_stickers() {
   tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
@@ -47,7 +56,8 @@ step_sticker_options() {
   tap StickerScreen/CameraArrowBtn_forward; wait_name StickerOptionsMC; settle 0.5
 }
 step_sticker_saved() { tap "$(find_path save_btn)"; wait_name ConfirmMessage; settle 1; }
-TOUR_STEPS=(splash menu camera camera_info stickers sticker_info sticker_options sticker_saved)
+TOUR_STEPS=(splash menu poll poll_results send about settings
+            camera camera_info stickers sticker_info sticker_options sticker_saved)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

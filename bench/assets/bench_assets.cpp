@@ -32,7 +32,7 @@ double median(int runs, const std::function<void()> &work)
 
 void loadLibraries()
 {
-    AssetLibraryManager::destroyInstance();
+    AssetLibraryManager::destroy();
     AssetLibraryManager::init(LIBRARIES);
     bool done = false;
     auto connection = QObject::connect(AssetLibraryManager::getInstance(), &AssetLibraryManager::complete, [&] { done = true; });

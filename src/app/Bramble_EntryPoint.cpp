@@ -25,6 +25,8 @@
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
 
+#include "platform/BrambleError.h"
+
 #include <QFileInfo>
 
 Bramble_EntryPoint::Bramble_EntryPoint(QGraphicsItem *parent) : MobileState(parent)
@@ -47,14 +49,17 @@ void Bramble_EntryPoint::onReady()
 {
     auto *stage = qobject_cast<Stage *>(scene());
     // Display settings are applied on every ready call; the chain starts once.
-    stage->align = QStringLiteral("TL");
-    stage->scaleMode = QStringLiteral("noScale");
-    stage->quality = QStringLiteral("best");
     stage->setFrameRate(60);
     if (m_started)
         return;
     m_started = true;
     setPhase(Phase::Ready);
+    guarded([this] { start(); });
+}
+
+void Bramble_EntryPoint::start()
+{
+    auto *stage = qobject_cast<Stage *>(scene());
 
     _preloader = new Preloader;
     addChild(_preloader);
@@ -68,7 +73,11 @@ void Bramble_EntryPoint::onReady()
     // No rating prompt on this build (DeviceCapabilities::hasRatingPrompt() is false).
     Save::init();
     AnalyticsManager::init();
-    atlas::SpritesheetManager::init();
+    QString atlasFile;
+    if (!atlas::SpritesheetManager::init(&atlasFile)) {
+        fail(atlasFile);
+        return;
+    }
     // Multi-touch off and touches as single-pointer clicks: Qt turns touches into mouse events.
     KeepAwake::enable();
     Global::scaleFactor = scaleFactorFor(Global::stageWidth, Global::stageHeight);
@@ -76,7 +85,7 @@ void Bramble_EntryPoint::onReady()
     setPhase(Phase::UpdatingContent);
     m_update = new UpdateScreen;
     m_update->setParent(this);
-    m_update->signal.add([this] { contentUpdated(); }, this);
+    m_update->signal.add([this] { guarded([this] { contentUpdated(); }); }, this);
     m_update->init();
 }
 
@@ -86,8 +95,8 @@ void Bramble_EntryPoint::contentUpdated()
         return;
     setPhase(Phase::LoadingSettings);
     SettingsManager::init(Global::SETTINGS_LOC);
-    connect(SettingsManager::getInstance(), &SettingsManager::complete, this, &Bramble_EntryPoint::settingsLoaded,
-            Qt::SingleShotConnection);
+    connect(SettingsManager::getInstance(), &SettingsManager::complete, this,
+            [this] { guarded([this] { settingsLoaded(); }); }, Qt::SingleShotConnection);
     SettingsManager::load();
 }
 
@@ -95,7 +104,14 @@ void Bramble_EntryPoint::settingsLoaded()
 {
     const pugi::xml_node root = SettingsManager::xml()->document_element();
     Global::gain = QString::fromUtf8(root.child("gain").text().as_string()).trimmed().toDouble();
-    const QString language = Save::language();
+    QString language = Save::language();
+    if (language != Lang::LANG_EN && language != Lang::LANG_CY) {
+        // An odd stored value would otherwise stop every start; reinstalling would not cure it.
+        Log::line(QStringLiteral("[ Bramble_EntryPoint ] Unknown stored language '%1': using '%2'")
+                      .arg(language.left(16), Save::DEFAULT_LANGUAGE));
+        language = Save::DEFAULT_LANGUAGE;
+        Save::setLanguage(language);
+    }
     if (!requireDocument(QStringLiteral("xml/lang_%1.xml").arg(language)))
         return;
     Lang::setLanguage(language);
@@ -108,7 +124,10 @@ void Bramble_EntryPoint::settingsLoaded()
     setPhase(Phase::LoadingLibraries);
     AssetLibraryManager::init(libraries);
     connect(AssetLibraryManager::getInstance(), &AssetLibraryManager::complete, this,
-            &Bramble_EntryPoint::librariesLoaded, Qt::SingleShotConnection);
+            [this] { guarded([this] { librariesLoaded(); }); }, Qt::SingleShotConnection);
+    // A library that is there but does not decode stops start-up as a missing one does.
+    connect(AssetLibraryManager::getInstance(), &AssetLibraryManager::failed, this,
+            [this](const QString &path) { fail(path); }, Qt::SingleShotConnection);
     AssetLibraryManager::load();
 }
 
@@ -120,8 +139,8 @@ void Bramble_EntryPoint::librariesLoaded()
         return;
     setPhase(Phase::LoadingRaceDefinitions);
     Global::gamesLoader = new XMLManager(games, this);
-    connect(Global::gamesLoader, &XMLManager::complete, this, &Bramble_EntryPoint::raceDefinitionsLoaded,
-            Qt::SingleShotConnection);
+    connect(Global::gamesLoader, &XMLManager::complete, this,
+            [this] { guarded([this] { raceDefinitionsLoaded(); }); }, Qt::SingleShotConnection);
     Global::gamesLoader->load();
 }
 
@@ -131,10 +150,10 @@ void Bramble_EntryPoint::raceDefinitionsLoaded()
     auto *stage = qobject_cast<Stage *>(scene());
     Global::stage3DManager = Stage3DManager::getStage3DManager(stage);
     Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
-    connect(Global::stage3DProxy, &Stage3DProxy::contextCreated, this, [this] { gpuContextDone(true); },
-            Qt::SingleShotConnection);
-    connect(Global::stage3DProxy, &Stage3DProxy::contextFailed, this, [this] { gpuContextDone(false); },
-            Qt::SingleShotConnection);
+    connect(Global::stage3DProxy, &Stage3DProxy::contextCreated, this,
+            [this] { guarded([this] { gpuContextDone(true); }); }, Qt::SingleShotConnection);
+    connect(Global::stage3DProxy, &Stage3DProxy::contextFailed, this,
+            [this] { guarded([this] { gpuContextDone(false); }); }, Qt::SingleShotConnection);
     Global::stage3DProxy->antiAlias = 0;
     Global::stage3DProxy->setColor(QColor(0x79F4F6));
     Global::stage3DProxy->setVisible(false);
@@ -155,12 +174,14 @@ void Bramble_EntryPoint::gpuContextDone(bool created)
     setPhase(Phase::Running);
     connect(StateManager::getInstance(), &StateManager::stateChanged, this,
             [](const QString &name) { SnapshotWriter::snapshotNow(name); });
+    connect(StateManager::getInstance(), &StateManager::buildFailed, this,
+            [this](const QString &, const QString &message) { failWithError(message); });
     StateManager::state<SplashScreen>();
 }
 
 void Bramble_EntryPoint::handleKeyDown(KeyboardEvent &event)
 {
-    if (event.keyCode != KeyboardEvent::BACK && event.keyCode != 94)
+    if (event.keyCode != KeyboardEvent::BACK)
         return;
     event.preventDefault();
     // Before the screens are registered the key changes nothing.
@@ -185,14 +206,48 @@ bool Bramble_EntryPoint::requireDocument(const QString &relativePath)
     return false;
 }
 
+void Bramble_EntryPoint::guarded(const std::function<void()> &step)
+{
+    // A programming error (a symbol, picture or file name that is not there) must not abort
+    // the app from inside Qt's event loop: it ends the chain on the error screen.
+    try {
+        step();
+    } catch (const BrambleError &error) {
+        failWithError(error.message());
+    } catch (const std::exception &error) {
+        failWithError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
 void Bramble_EntryPoint::fail(const QString &relativePath)
 {
+    if (m_phase == Phase::Failed)
+        return;
     m_failedFile = relativePath;
     Log::line(QStringLiteral("[ Bramble_EntryPoint ] Start-up stopped: missing or unreadable file '%1'").arg(relativePath));
+    showError(StartupErrorScreen::Cause::File, relativePath);
+}
+
+void Bramble_EntryPoint::failWithError(const QString &message)
+{
+    if (m_phase == Phase::Failed)
+        return;
+    Log::line(QStringLiteral("[ Bramble_EntryPoint ] Stopped by an error: ") + message);
+    showError(StartupErrorScreen::Cause::Fault, message);
+}
+
+void Bramble_EntryPoint::showError(StartupErrorScreen::Cause cause, const QString &detail)
+{
     if (_preloader) {
         removeChild(_preloader);
         _preloader->deleteLater();
     }
-    addChild(new StartupErrorScreen(relativePath, Global::stageWidth, Global::stageHeight));
+    // On top of everything, also of a screen that is already up.
+    auto *stage = qobject_cast<Stage *>(scene());
+    m_errorScreen = new StartupErrorScreen(cause, detail, Global::stageWidth, Global::stageHeight);
+    if (stage)
+        stage->addChild(m_errorScreen);
+    else
+        addChild(m_errorScreen);
     setPhase(Phase::Failed);
 }

@@ -2,7 +2,10 @@
 
 #include "core/MobileState.h"
 
+#include "StartupErrorScreen.h"
+
 #include <QPointer>
+#include <functional>
 
 class Preloader;
 class UpdateScreen;
@@ -30,6 +33,8 @@ public:
     Phase phase() const { return m_phase; }
     // The shipped file that stopped start-up, when it failed.
     const QString &failedFile() const { return m_failedFile; }
+    // The error screen, once start-up or a screen has failed.
+    StartupErrorScreen *errorScreen() const { return m_errorScreen; }
 
     static double scaleFactorFor(double width, double height);
 
@@ -38,6 +43,9 @@ signals:
 
 private:
     void setPhase(Phase phase);
+    // Runs one step of the chain; an error thrown in it shows the error screen.
+    void guarded(const std::function<void()> &step);
+    void start();
     void contentUpdated();
     void settingsLoaded();
     void librariesLoaded();
@@ -47,10 +55,13 @@ private:
     bool requireDocument(const QString &relativePath);
     bool requireFile(const QString &relativePath);
     void fail(const QString &relativePath);
+    void failWithError(const QString &message);
+    void showError(StartupErrorScreen::Cause cause, const QString &detail);
 
     bool m_started = false;
     Phase m_phase = Phase::Constructed;
     QString m_failedFile;
     QPointer<Preloader> _preloader;
     UpdateScreen *m_update = nullptr;
+    QPointer<StartupErrorScreen> m_errorScreen;
 };

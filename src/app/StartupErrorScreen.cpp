@@ -7,8 +7,9 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-StartupErrorScreen::StartupErrorScreen(const QString &file, double width, double height, QGraphicsItem *parent)
-    : DisplayObject(parent), m_file(file)
+StartupErrorScreen::StartupErrorScreen(Cause cause, const QString &detail, double width, double height,
+                                       QGraphicsItem *parent)
+    : DisplayObject(parent), m_cause(cause), m_detail(detail)
 {
     setName(QStringLiteral("StartupErrorScreen"));
     auto *background = new RectShape(QRectF(0, 0, width, height), QColor(0x1d3557));
@@ -28,19 +29,25 @@ StartupErrorScreen::StartupErrorScreen(const QString &file, double width, double
     addChild(label);
 }
 
-QString StartupErrorScreen::welshText(const QString &file)
+QString StartupErrorScreen::welshText(Cause cause, const QString &detail)
 {
+    if (cause == Cause::Fault)
+        return QStringLiteral("Mae'n ddrwg gennym! Does dim modd i'r ap barhau.\nAeth rhywbeth o'i le yn yr ap: %1\n"
+                              "Gosodwch yr ap eto, os gwelwch yn dda.").arg(detail);
     return QStringLiteral("Mae'n ddrwg gennym! Does dim modd agor yr ap.\nMae ffeil ar goll neu wedi torri: %1\n"
-                          "Gosodwch yr ap eto, os gwelwch yn dda.").arg(file);
+                          "Gosodwch yr ap eto, os gwelwch yn dda.").arg(detail);
 }
 
-QString StartupErrorScreen::englishText(const QString &file)
+QString StartupErrorScreen::englishText(Cause cause, const QString &detail)
 {
+    if (cause == Cause::Fault)
+        return QStringLiteral("Sorry! The app cannot go on.\nSomething went wrong inside the app: %1\n"
+                              "Please install the app again.").arg(detail);
     return QStringLiteral("Sorry! The app cannot start.\nA file is missing or cannot be read: %1\n"
-                          "Please install the app again.").arg(file);
+                          "Please install the app again.").arg(detail);
 }
 
 QString StartupErrorScreen::text() const
 {
-    return welshText(m_file) + QStringLiteral("\n\n") + englishText(m_file);
+    return welshText(m_cause, m_detail) + QStringLiteral("\n\n") + englishText(m_cause, m_detail);
 }

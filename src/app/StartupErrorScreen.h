@@ -2,21 +2,27 @@
 
 #include "platform/DisplayObject.h"
 
-// Shown instead of an endless launch image when a file the app ships is missing or cannot be
-// read: a plain, bilingual message naming the file. It needs no asset library, since those
-// may be what is missing.
+// Shown instead of an endless launch image, or instead of a screen that could not be built: a
+// plain, bilingual message naming the file that is missing or cannot be read, or the error
+// that stopped the app. It needs no asset library, since those may be what is missing.
 class StartupErrorScreen : public DisplayObject
 {
     Q_OBJECT
 public:
-    StartupErrorScreen(const QString &file, double width, double height, QGraphicsItem *parent = nullptr);
+    enum class Cause { File, Fault };
 
-    const QString &file() const { return m_file; }
+    StartupErrorScreen(Cause cause, const QString &detail, double width, double height,
+                       QGraphicsItem *parent = nullptr);
+
+    Cause cause() const { return m_cause; }
+    // The file, or the error's message.
+    const QString &detail() const { return m_detail; }
     QString text() const;
 
-    static QString welshText(const QString &file);
-    static QString englishText(const QString &file);
+    static QString welshText(Cause cause, const QString &detail);
+    static QString englishText(Cause cause, const QString &detail);
 
 private:
-    QString m_file;
+    Cause m_cause;
+    QString m_detail;
 };

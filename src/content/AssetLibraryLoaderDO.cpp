@@ -6,7 +6,6 @@
 AssetLibraryLoaderDO::AssetLibraryLoaderDO(const QString &path, QObject *parent)
     : QObject(parent), m_name(StringFormat::filename(path)), m_path(path), m_loader(new LibraryLoader(this))
 {
-    m_loader->metaData = this;
 }
 
 void AssetLibraryLoaderDO::takeLoaded()

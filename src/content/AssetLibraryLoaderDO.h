@@ -9,8 +9,8 @@
 
 class LibraryLoader;
 
-// The record of one asset library: its name (from its path), its path, its loader (whose
-// metaData points back here) and, once loaded, its table of symbols.
+// The record of one asset library: its name (from its path), its path, its loader (owned by
+// the record) and, once loaded, its table of symbols.
 class AssetLibraryLoaderDO : public QObject
 {
     Q_OBJECT

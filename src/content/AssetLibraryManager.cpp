@@ -11,25 +11,23 @@
 
 #include <cmath>
 
-AssetLibraryManager::AssetLibraryManager()
-{
-    SingletonGuard::check();
-}
+AssetLibraryManager::AssetLibraryManager() = default;
 
-AssetLibraryManager::~AssetLibraryManager() = default;
+AssetLibraryManager::~AssetLibraryManager()
+{
+    // The loaded symbols go with the manager.
+    SymbolRegistry::instance().clear();
+}
 
 void AssetLibraryManager::init(const QStringList &paths)
 {
-    if (s_instance)
+    if (existing())
         return;
-    {
-        SingletonGuard::Scope open;
-        s_instance = new AssetLibraryManager;
-    }
+    AssetLibraryManager *self = create();
     for (const QString &path : paths) {
-        auto *record = new AssetLibraryLoaderDO(path, s_instance);
-        s_instance->m_order.push_back(record);
-        s_instance->m_pending.push_back(record);
+        auto *record = new AssetLibraryLoaderDO(path, self);
+        self->m_order.push_back(record);
+        self->m_pending.push_back(record);
     }
 }
 
@@ -51,37 +49,30 @@ void AssetLibraryManager::init(pugi::xml_node swfAssets)
     init(elements);
 }
 
-void AssetLibraryManager::destroyInstance()
-{
-    delete s_instance;
-    s_instance = nullptr;
-    SymbolRegistry::instance().clear();
-}
-
 void AssetLibraryManager::load()
 {
-    AssetLibraryManager *self = s_instance;
+    AssetLibraryManager *self = existing();
     if (!self)
         return;
     if (self->m_pending.isEmpty()) {
         emit self->complete();
         return;
     }
-    for (AssetLibraryLoaderDO *record : self->m_pending) {
+    for (AssetLibraryLoaderDO *record : std::as_const(self->m_pending)) {
         LibraryLoader *loader = record->loader();
-        connect(loader, &LibraryLoader::complete, self, &AssetLibraryManager::onLoaded, Qt::UniqueConnection);
-        connect(loader, &LibraryLoader::ioError, self, &AssetLibraryManager::onError, Qt::UniqueConnection);
+        disconnect(loader, nullptr, self, nullptr);
+        connect(loader, &LibraryLoader::complete, self, [self, record] { self->onLoaded(record); });
+        connect(loader, &LibraryLoader::ioError, self,
+                [self, record](const QString &reason) { self->onError(record, reason); });
         loader->load(record->urlRequest());
     }
 }
 
-void AssetLibraryManager::onLoaded()
+void AssetLibraryManager::onLoaded(AssetLibraryLoaderDO *record)
 {
-    auto *loader = qobject_cast<LibraryLoader *>(sender());
-    auto *record = loader ? qobject_cast<AssetLibraryLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!record || !m_pending.contains(record))
+    if (!m_pending.contains(record))
         return;
-    disconnect(loader, nullptr, this, nullptr);
+    disconnect(record->loader(), nullptr, this, nullptr);
     record->takeLoaded();
     for (const auto &symbol : record->symbols())
         SymbolRegistry::instance().add(symbol);
@@ -95,17 +86,18 @@ void AssetLibraryManager::onLoaded()
         emit complete();
 }
 
-void AssetLibraryManager::onError(const QString &reason)
+void AssetLibraryManager::onError(AssetLibraryLoaderDO *record, const QString &reason)
 {
-    // A shipped library that does not load stops start-up here: only the log says why.
+    // The library stays pending, so complete never comes; failed lets start-up say so.
     Log::line(QStringLiteral("[ AssetLibraryManager ] Load error: ") + reason);
+    emit failed(record->urlRequest(), reason);
 }
 
 Clip *AssetLibraryManager::getMC(const QString &assetsName, const QString &name)
 {
     const AssetLibraryLoaderDO *library = nullptr;
-    if (s_instance) {
-        for (auto it = s_instance->m_completed.crbegin(); it != s_instance->m_completed.crend() && !library; ++it) {
+    if (existing()) {
+        for (auto it = existing()->m_completed.crbegin(); it != existing()->m_completed.crend() && !library; ++it) {
             if ((*it)->name() == assetsName)
                 library = *it;
         }

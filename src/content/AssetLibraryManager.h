@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SingletonGuard.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -12,7 +14,7 @@ class Clip;
 // Loads the app's asset libraries once, side by side, and hands out clips and still images of
 // their symbols. A singleton: construct it only through init(); direct construction throws.
 // Signals complete when no library is pending any more (at once when none was listed).
-class AssetLibraryManager : public QObject
+class AssetLibraryManager : public QObject, public Singleton<AssetLibraryManager>
 {
     Q_OBJECT
 public:
@@ -25,9 +27,7 @@ public:
     // The same from the children of a settings document's swfAssets element.
     static void init(pugi::xml_node swfAssets);
     static void init(const QStringList &paths);
-    static AssetLibraryManager *getInstance() { return s_instance; }
-    // Drops the singleton and the loaded symbols (tests start from scratch with it).
-    static void destroyInstance();
+    static AssetLibraryManager *getInstance() { return existing(); }
 
     // Starts loading every pending library; complete follows when all are in.
     static void load();
@@ -43,13 +43,14 @@ public:
 
 signals:
     void complete();
+    // A library could not be read or decoded (path as listed, and why); it stays pending.
+    void failed(const QString &path, const QString &reason);
 
 private:
-    void onLoaded();
-    void onError(const QString &reason);
+    void onLoaded(AssetLibraryLoaderDO *record);
+    void onError(AssetLibraryLoaderDO *record, const QString &reason);
     int orderOf(AssetLibraryLoaderDO *record) const { return int(m_order.indexOf(record)); }
 
-    static inline AssetLibraryManager *s_instance = nullptr;
     QVector<AssetLibraryLoaderDO *> m_order; // as the settings document lists them
     QVector<AssetLibraryLoaderDO *> m_pending;
     QVector<AssetLibraryLoaderDO *> m_completed;

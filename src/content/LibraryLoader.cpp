@@ -1,20 +1,14 @@
 #include "LibraryLoader.h"
 
-#include "platform/Storage.h"
-
-#include <QDir>
-
-void LibraryLoader::load(const QString &path)
+void LibraryLoader::begin()
 {
     m_loaded = false;
     m_bytes.clear();
     m_file.close();
-    m_file.setFileName(QDir::isAbsolutePath(path) ? path : Storage::appFile(path));
-    // Opening and reading happen in later passes: load() always returns before completion.
-    QMetaObject::invokeMethod(this, &LibraryLoader::readSlice, Qt::QueuedConnection);
+    m_file.setFileName(path());
 }
 
-void LibraryLoader::readSlice()
+void LibraryLoader::read()
 {
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         failWith(QStringLiteral("cannot open ") + m_file.fileName());
@@ -22,7 +16,7 @@ void LibraryLoader::readSlice()
     }
     m_bytes += m_file.read(sliceBytes);
     if (!m_file.atEnd()) {
-        QMetaObject::invokeMethod(this, &LibraryLoader::readSlice, Qt::QueuedConnection);
+        readLater();
         return;
     }
     m_file.close();

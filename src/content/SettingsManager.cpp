@@ -16,51 +16,40 @@ const QString RECORD = QStringLiteral("settings");
 const QString TOGGLE = QStringLiteral("toggle");
 const QString STRING = QStringLiteral("string");
 
-QPointer<SettingsManager> s_instance;
-
 } // namespace
 
-SettingsManager::SettingsManager()
-{
-    SingletonGuard::check();
-}
+SettingsManager::SettingsManager() = default;
 
 SettingsManager::~SettingsManager() = default;
 
 void SettingsManager::init(const QString &loc)
 {
-    if (s_instance)
+    if (existing())
         return;
-    SettingsManager *manager = nullptr;
-    {
-        SingletonGuard::Scope open;
-        manager = new SettingsManager();
-    }
-    manager->setParent(QCoreApplication::instance());
+    SettingsManager *manager = create();
     manager->m_location = loc;
     manager->m_loader = new XmlLoader(loc, manager);
     connect(manager->m_loader, &XmlLoader::complete, manager, &SettingsManager::loaded);
     connect(manager->m_loader, &XmlLoader::failed, manager, [manager](const QString &reason) {
         Log::line(QStringLiteral("[ SettingsManager ] Could not load '%1': %2").arg(manager->m_location, reason));
     });
-    s_instance = manager;
 }
 
 void SettingsManager::load()
 {
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("SettingsManager.load() before SettingsManager.init()"));
-    s_instance->m_loader->load();
+    existing()->m_loader->load();
 }
 
 SettingsManager *SettingsManager::getInstance()
 {
-    return s_instance;
+    return existing();
 }
 
 XmlDocument SettingsManager::xml()
 {
-    return s_instance ? s_instance->m_xml : nullptr;
+    return existing() ? existing()->m_xml : nullptr;
 }
 
 void SettingsManager::loaded()
@@ -97,18 +86,18 @@ void SettingsManager::setUpStore()
 QString SettingsManager::mapValue(const QString &map, const QString &name, bool *found)
 {
     *found = false;
-    if (!s_instance || !s_instance->m_store)
+    if (!existing() || !existing()->m_store)
         return {};
-    const QJsonValue value = s_instance->m_store->value(RECORD).toObject().value(map).toObject().value(name);
+    const QJsonValue value = existing()->m_store->value(RECORD).toObject().value(map).toObject().value(name);
     *found = value.isString();
     return value.toString();
 }
 
 void SettingsManager::setMapValue(const QString &map, const QString &name, const QString &text)
 {
-    if (!s_instance || !s_instance->m_store)
+    if (!existing() || !existing()->m_store)
         throw BrambleError(QStringLiteral("The settings store is not open before SettingsManager has loaded"));
-    KeyValueStore &store = *s_instance->m_store;
+    KeyValueStore &store = *existing()->m_store;
     QJsonObject record = store.value(RECORD).toObject();
     QJsonObject values = record.value(map).toObject();
     values.insert(name, text);
@@ -174,10 +163,4 @@ std::vector<pugi::xml_node> SettingsManager::trackSpritesheets(const QString &tr
             result.push_back(sheet);
     }
     return result;
-}
-
-void SettingsManager::destroyForTesting()
-{
-    delete s_instance.data();
-    s_instance = nullptr;
 }

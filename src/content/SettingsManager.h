@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SingletonGuard.h"
 #include "platform/XmlLoader.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class KeyValueStore;
 // The settings document, loaded once at start-up and then read by everyone, and the settings
 // store "settingsData" (record "settings" with the maps "toggle" and "string"), seeded from the
 // document's sharedObjects on the first run only. A singleton: construct it only through init().
-class SettingsManager : public QObject
+class SettingsManager : public QObject, public Singleton<SettingsManager>
 {
     Q_OBJECT
 public:
@@ -46,9 +47,6 @@ public:
     static QStringList trackSpritesheetNames(const QString &trackName);
     // The spritesheet elements of a track in the same order; a name with no element is skipped.
     static std::vector<pugi::xml_node> trackSpritesheets(const QString &trackName);
-
-    // Drops the singleton and its document (tests start afresh as a new run would).
-    static void destroyForTesting();
 
 signals:
     void complete();

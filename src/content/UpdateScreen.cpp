@@ -51,9 +51,31 @@ void UpdateScreen::init()
     const QString url = BuildSettings::contentServerBase() + VERSIONS + QLatin1Char('?')
                         + QString::number(QRandomGenerator::global()->generateDouble(), 'f', 16);
     Log::line(QStringLiteral("[ UpdateScreen ] Fetching the versions list: ") + url);
-    m_http->get(QUrl(url), this, [this](const HttpReply &reply) {
+    Ticker::instance().callLater(DEADLINE_MS, this, [this] { deadlinePassed(); });
+    m_versionsRequest = m_http->get(QUrl(url), this, [this](const HttpReply &reply) {
+        m_versionsRequest = 0;
         versionsArrived(reply.ok, reply.body, reply.error);
-    });
+    }, HttpLimits{XMLUpdate::MAX_DOCUMENT_BYTES, VERSIONS_FIRST_BYTE_MS});
+}
+
+void UpdateScreen::deadlinePassed()
+{
+    if (m_done)
+        return;
+    if (m_versionsRequest) {
+        // As a failed fetch: nothing is written.
+        Log::line(QStringLiteral("[ UpdateScreen ] No complete versions list within %1 ms; keeping the documents on the device")
+                      .arg(DEADLINE_MS));
+        m_http->cancel(m_versionsRequest);
+        m_versionsRequest = 0;
+        finish();
+        return;
+    }
+    m_xmlUpdate->cancel();
+    Log::line(QStringLiteral("[ UpdateScreen ] Out of time after %1 of %2 documents; the rest are tried at the next start")
+                  .arg(m_handled).arg(m_updates.size()));
+    storeList();
+    finish();
 }
 
 void UpdateScreen::versionsArrived(bool ok, const QByteArray &body, const QString &error)
@@ -96,7 +118,10 @@ void UpdateScreen::compare()
     }
     const std::vector<pugi::xml_node> fetched = versionsOf(m_fetched);
     const std::vector<pugi::xml_node> stored = versionsOf(m_stored);
-    for (size_t i = 0; i < fetched.size(); ++i) {
+    if (fetched.size() > size_t(MAX_ENTRIES))
+        Log::line(QStringLiteral("[ UpdateScreen ] The versions list has %1 entries; only the first %2 count")
+                      .arg(fetched.size()).arg(MAX_ENTRIES));
+    for (size_t i = 0; i < std::min(fetched.size(), size_t(MAX_ENTRIES)); ++i) {
         // Entries pair by position, whatever their names.
         const qint64 old = i < stored.size() ? timestampOf(stored[i]) : 0;
         if (timestampOf(fetched[i]) <= old)
@@ -113,6 +138,8 @@ void UpdateScreen::compare()
 
 void UpdateScreen::fetchNext()
 {
+    if (m_done)
+        return;
     if (m_handled >= int(m_updates.size())) {
         storeList();
         finish();
@@ -148,6 +175,9 @@ void UpdateScreen::storeList()
         pugi::xml_attribute timestamp = fetched[i].attribute("timestamp");
         timestamp.set_value(QByteArray::number(old).constData());
     }
+    // Entries past the ones acted on are not kept: they were never compared.
+    for (size_t i = size_t(MAX_ENTRIES); i < fetched.size(); ++i)
+        fetched[i].parent().remove_child(fetched[i]);
     if (XMLUpdate::writeCached(VERSIONS, *m_fetched))
         Log::line(QStringLiteral("[ UpdateScreen ] Stored the versions list (%1 of %2 documents fetched)")
                       .arg(std::count_if(m_updates.begin(), m_updates.end(), [](const Entry &e) { return e.fetched; }))

@@ -19,6 +19,13 @@ class UpdateScreen : public State
     Q_OBJECT
 public:
     static constexpr int PAUSE_MS = 100;
+    // The whole update, versions list included, ends by then (on the Ticker); what is not
+    // fetched keeps its old number and is tried at the next start.
+    static constexpr int DEADLINE_MS = 8000;
+    // The versions list is a few hundred bytes: a server silent this long ends the update.
+    static constexpr int VERSIONS_FIRST_BYTE_MS = 4000;
+    // Entries of the versions list acted on; the shipped list has 7.
+    static constexpr int MAX_ENTRIES = 64;
 
     explicit UpdateScreen(HttpClient *http = nullptr, QGraphicsItem *parent = nullptr);
     ~UpdateScreen() override;
@@ -47,6 +54,7 @@ private:
     void documentReady();
     void storeList();
     void finish();
+    void deadlinePassed();
 
     static qint64 timestampOf(const pugi::xml_node &version);
 
@@ -56,6 +64,7 @@ private:
     XmlDocument m_stored;
     std::vector<Entry> m_updates;
     int m_handled = 0;
+    int m_versionsRequest = 0;
     bool m_started = false;
     bool m_done = false;
 };

@@ -57,6 +57,7 @@ void XMLUpdate::replaceXML(const QString &url)
     m_url = url + QLatin1Char('?') + QString::number(query);
     m_loader = new XmlLoader(m_url, this);
     m_loader->setHttpClient(m_http);
+    m_loader->setLimits({MAX_DOCUMENT_BYTES, 0});
     connect(m_loader, &XmlLoader::complete, this, [this] { done(m_loader->document()); });
     connect(m_loader, &XmlLoader::failed, this, [this](const QString &reason) {
         Log::line(QStringLiteral("[ XMLUpdate ] Could not fetch '%1': %2").arg(m_relativePath, reason));
@@ -65,8 +66,32 @@ void XMLUpdate::replaceXML(const QString &url)
     m_loader->load();
 }
 
+void XMLUpdate::cancel()
+{
+    if (!m_loader)
+        return;
+    m_loader->cancel();
+    m_loader->disconnect(this);
+    m_loader->deleteLater();
+    m_loader = nullptr;
+}
+
+bool XMLUpdate::fitsShippedCopy(const QString &relativePath, const pugi::xml_document &document)
+{
+    const XmlDocument shipped = XmlLoader::parseFile(Storage::appFile(relativePath));
+    if (!shipped)
+        return true;
+    return qstrcmp(shipped->document_element().name(), document.document_element().name()) == 0;
+}
+
 void XMLUpdate::done(XmlDocument document)
 {
+    if (document && !fitsShippedCopy(m_relativePath, *document)) {
+        // Kept out of the cache, where it would win over every later shipped copy.
+        Log::line(QStringLiteral("[ XMLUpdate ] Refusing '%1': its root element is not the shipped copy's")
+                      .arg(m_relativePath));
+        document.reset();
+    }
     if (document && !writeCached(m_relativePath, *document)) {
         Log::line(QStringLiteral("[ XMLUpdate ] Could not write '%1'").arg(m_relativePath));
         document.reset();

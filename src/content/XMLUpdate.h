@@ -14,13 +14,19 @@ class XMLUpdate : public QObject
     Q_OBJECT
 public:
     static inline const QString XML_READY = QStringLiteral("xml_ready");
+    // Far above any shipped document (a few KB), far below memory trouble.
+    static constexpr qint64 MAX_DOCUMENT_BYTES = 4 * 1024 * 1024;
 
     explicit XMLUpdate(HttpClient *http = nullptr, QObject *parent = nullptr);
 
     // Fetches url (with a random cache-defeating query) and, when it parses, writes it to the
     // cache under "xml/" + its file name; xml_ready() follows on a later turn either way.
-    // Only a plain document name ("xml/<letters, digits, _ or ->.xml") is ever written.
+    // Only a plain document name ("xml/<letters, digits, _ or ->.xml") is ever written, and
+    // only a document whose root element is the shipped copy's (a login page served in its
+    // place is refused). A body over MAX_DOCUMENT_BYTES is refused unread.
     void replaceXML(const QString &url);
+    // Stops a fetch under way: nothing is written and xml_ready does not follow.
+    void cancel();
     // The document of the last operation; empty after a failure.
     XmlDocument latest_xml() const { return m_latest; }
     const QString &relativePath() const { return m_relativePath; }
@@ -36,6 +42,9 @@ public:
     static bool isPlainName(const QString &name);
     // Writes a document into the private storage folder atomically; false when the write failed.
     static bool writeCached(const QString &relativePath, const pugi::xml_document &document);
+    // Whether a fetched document may replace relativePath: its root element is the one the
+    // shipped copy has (any root when nothing of that name is shipped).
+    static bool fitsShippedCopy(const QString &relativePath, const pugi::xml_document &document);
 
 signals:
     void xml_ready();

@@ -15,7 +15,7 @@ void Save::init()
 {
     s_store = std::make_unique<KeyValueStore>(STORE_NAME);
     if (!s_store->contains(QStringLiteral("language"))) {
-        s_store->setText(QStringLiteral("language"), QStringLiteral("cy"));
+        s_store->setText(QStringLiteral("language"), DEFAULT_LANGUAGE);
         s_store->setReal(QStringLiteral("volume"), 1);
         s_store->setInteger(QStringLiteral("map1score"), 0);
         s_store->setInteger(QStringLiteral("map2score"), 0);

@@ -9,6 +9,9 @@ class KeyValueStore;
 class Save
 {
 public:
+    // The language of a fresh install.
+    static inline const QString DEFAULT_LANGUAGE = QStringLiteral("cy");
+
     static void init();
     static bool isOpen();
 

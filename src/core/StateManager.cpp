@@ -8,32 +8,29 @@
 #include "platform/SingletonGuard.h"
 #include "platform/Stage.h"
 
-namespace {
-StateManager *s_instance = nullptr;
-}
+StateManager::StateManager() = default;
 
-StateManager::StateManager()
+StateManager::~StateManager()
 {
-    SingletonGuard::check();
+    if (State *current = m_current) {
+        current->removeFromParent();
+        delete current;
+    }
 }
 
 StateManager *StateManager::getInstance()
 {
-    if (!s_instance) {
-        SingletonGuard::Scope scope;
-        s_instance = new StateManager;
-    }
-    return s_instance;
+    return create();
 }
 
 bool StateManager::isInitialised()
 {
-    return s_instance != nullptr;
+    return existing() != nullptr;
 }
 
 void StateManager::init(Stage *stage, const QList<ScreenClass> &screens)
 {
-    if (s_instance)
+    if (existing())
         return;
     StateManager *manager = getInstance();
     manager->m_stage = stage;
@@ -47,32 +44,19 @@ void StateManager::init(Stage *stage, const QList<ScreenClass> &screens)
     }
 }
 
-void StateManager::resetForTesting()
-{
-    if (!s_instance)
-        return;
-    if (s_instance->m_current) {
-        State *old = s_instance->m_current;
-        old->removeFromParent();
-        delete old;
-    }
-    delete s_instance;
-    s_instance = nullptr;
-}
-
 State *StateManager::current()
 {
-    return s_instance ? s_instance->m_current.data() : nullptr;
+    return existing() ? existing()->m_current.data() : nullptr;
 }
 
 bool StateManager::isRegistered(const QString &name)
 {
-    return s_instance && s_instance->m_registry.contains(name);
+    return existing() && existing()->m_registry.contains(name);
 }
 
 QStringList StateManager::registeredNames()
 {
-    return s_instance ? s_instance->m_order : QStringList();
+    return existing() ? existing()->m_order : QStringList();
 }
 
 const ScreenClass &StateManager::lookup(const QString &name) const
@@ -91,9 +75,9 @@ void StateManager::setState(const ScreenClass &screen)
 void StateManager::stateNamed(const QString &name)
 {
     Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
-    s_instance->switchTo(name);
+    existing()->switchTo(name);
 }
 
 State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
@@ -116,20 +100,42 @@ State *StateManager::replaceCurrent(const ScreenClass &screen, bool belowTop)
     return fresh;
 }
 
+State *StateManager::build(const QString &name, const ScreenClass &screen, bool belowTop)
+{
+    QString message;
+    try {
+        return replaceCurrent(screen, belowTop);
+    } catch (const BrambleError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    // The switch is the boundary where a screen's programming error stops: thrown further it
+    // would unwind through Qt's event loop and abort the app.
+    if (State *broken = m_current) {
+        m_current = nullptr;
+        broken->removeFromParent();
+        broken->deleteLater();
+    }
+    Log::line(QStringLiteral("[ StateManager ] State '%1' failed: %2").arg(name, message));
+    emit buildFailed(name, message);
+    return nullptr;
+}
+
 void StateManager::switchTo(const QString &name)
 {
     const ScreenClass screen = lookup(name);
-    replaceCurrent(screen, false);
-    emit stateChanged(name);
+    if (build(name, screen, false))
+        emit stateChanged(name);
 }
 
 void StateManager::stateTransition(const ScreenClass &screen, const TransitionFactory &type)
 {
     const QString name = screen.name();
     Log::line(QStringLiteral("[ StateManager ] Changing state '%1'").arg(name));
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A state with the name '%1' does not exist").arg(name));
-    s_instance->switchWithTransition(name, type);
+    existing()->switchWithTransition(name, type);
 }
 
 void StateManager::switchWithTransition(const QString &name, const TransitionFactory &type)
@@ -143,7 +149,13 @@ void StateManager::switchWithTransition(const QString &name, const TransitionFac
     stage->addChild(from);
 
     // The new screen goes just below the still image of the old one.
-    State *fresh = replaceCurrent(screen, true);
+    State *fresh = build(name, screen, true);
+    if (!fresh) {
+        from->dispose();
+        stage->removeChild(from);
+        from->deleteLater();
+        return;
+    }
 
     auto *to = new Bitmap(TransitionManager::bitmapDisplayObject(stage, fresh));
     to->setName(QStringLiteral("transitionTo"));

@@ -2,6 +2,7 @@
 
 #include "ScreenClass.h"
 #include "TransitionType.h"
+#include "platform/SingletonGuard.h"
 
 #include <QMap>
 #include <QObject>
@@ -13,11 +14,12 @@ class State;
 
 // Keeps the registry of screen classes by name and makes exactly one screen current. A switch
 // purges the current screen, builds a fresh instance of the target and places it on top.
-class StateManager : public QObject
+class StateManager : public QObject, public Singleton<StateManager>
 {
     Q_OBJECT
 public:
     StateManager(); // refuses construction outside getInstance()
+    ~StateManager() override;
 
     static StateManager *getInstance();
     // First call only: keeps the stage and registers the classes in order.
@@ -34,18 +36,19 @@ public:
     static bool isRegistered(const QString &name);
     static QStringList registeredNames();
 
-    // Tests start each case from an empty manager.
-    static void resetForTesting();
-
 signals:
     // After every switch, with the new screen's name.
     void stateChanged(const QString &name);
+    // A screen raised an error while it was built; it is gone and no screen is current.
+    void buildFailed(const QString &name, const QString &message);
 
 private:
     const ScreenClass &lookup(const QString &name) const;
     void switchTo(const QString &name);
     void switchWithTransition(const QString &name, const TransitionFactory &type);
     State *replaceCurrent(const ScreenClass &screen, bool belowTop);
+    // Builds the screen; on an error drops it, writes the message and emits buildFailed.
+    State *build(const QString &name, const ScreenClass &screen, bool belowTop);
 
     Stage *m_stage = nullptr;
     QMap<QString, ScreenClass> m_registry;

@@ -335,7 +335,7 @@ QSize AutomationStage::snapshot(const QString &file, QString *error)
         *error = QStringLiteral("the window shows nothing yet");
         return {};
     }
-    if (!shot.save(file)) {
+    if (!SnapshotWriter::writeImage(shot, file)) {
         *error = QStringLiteral("cannot write '%1'").arg(file);
         return {};
     }

@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "Ticker.h"
+
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -37,9 +39,9 @@ QNetworkRequest HttpClient::makeRequest(const QUrl &url) const
     return request;
 }
 
-int HttpClient::get(const QUrl &url, QObject *context, Callback done)
+int HttpClient::get(const QUrl &url, QObject *context, Callback done, const HttpLimits &limits)
 {
-    return track(m_manager->get(makeRequest(url)), context, std::move(done));
+    return track(m_manager->get(makeRequest(url)), context, std::move(done), limits);
 }
 
 int HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done)
@@ -76,13 +78,34 @@ int HttpClient::upload(const QUrl &url, const HttpUploadFile &file, const Fields
     return track(reply, context, std::move(done));
 }
 
-int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done)
+int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done, const HttpLimits &limits)
 {
     const int id = m_nextId++;
-    Pending pending{reply, std::move(done), {}};
+    Pending pending{reply, std::move(done), {}, false, {}};
     if (context)
         pending.contextWatch = connect(context, &QObject::destroyed, this, [this, id] { cancel(id); });
     m_pending.emplace(id, std::move(pending));
+    if (limits.firstByteMs > 0) {
+        const auto answered = [this, id] {
+            if (auto it = m_pending.find(id); it != m_pending.end())
+                it->second.answered = true;
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, answered);
+        connect(reply, &QIODevice::readyRead, this, answered);
+        const int ms = limits.firstByteMs;
+        Ticker::instance().callLater(ms, reply, [this, id, ms] {
+            if (auto it = m_pending.find(id); it != m_pending.end() && !it->second.answered)
+                refuse(id, QStringLiteral("no answer within %1 ms").arg(ms));
+        });
+    }
+    if (limits.maxBytes > 0) {
+        // Stopped as soon as the body shows it is too large, so it is never held whole.
+        const qint64 max = limits.maxBytes;
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, id, max](qint64 received, qint64 total) {
+            if (received > max || total > max)
+                refuse(id, QStringLiteral("larger than %1 bytes").arg(max));
+        });
+    }
     // finished() is always emitted from the event loop, so callers never see a completion
     // inside the call that started the request.
     connect(reply, &QNetworkReply::finished, this, [this, id] { finished(id); });
@@ -100,6 +123,16 @@ std::optional<HttpClient::Pending> HttpClient::take(int id)
     return pending;
 }
 
+void HttpClient::refuse(int id, const QString &why)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || !it->second.refusal.isEmpty())
+        return;
+    it->second.refusal = why;
+    // abort() emits finished, which reports the refusal.
+    it->second.reply->abort();
+}
+
 void HttpClient::finished(int id)
 {
     std::optional<Pending> taken = take(id);
@@ -109,10 +142,13 @@ void HttpClient::finished(int id)
     QNetworkReply *reply = pending.reply;
     HttpReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())  // an aborted (timed-out) reply is closed
+    if (reply->isOpen() && pending.refusal.isEmpty())  // an aborted (timed-out) reply is closed
         result.body = reply->readAll();
-    result.ok = reply->error() == QNetworkReply::NoError && result.status >= 200 && result.status < 300;
-    if (!result.ok)
+    result.ok = pending.refusal.isEmpty() && reply->error() == QNetworkReply::NoError && result.status >= 200
+                && result.status < 300;
+    if (!pending.refusal.isEmpty())
+        result.error = pending.refusal;
+    else if (!result.ok)
         result.error = reply->error() != QNetworkReply::NoError
                            ? reply->errorString()
                            : QStringLiteral("HTTP status %1").arg(result.status);

@@ -23,6 +23,13 @@ struct HttpReply
     QString error;    // why it failed, for diagnostic lines
 };
 
+// Bounds on one download; 0 leaves a bound off.
+struct HttpLimits
+{
+    qint64 maxBytes = 0;  // a larger body (declared or received) fails the request
+    int firstByteMs = 0;  // nothing received by then (on the Ticker) fails the request
+};
+
 // A file sent in a multipart upload.
 struct HttpUploadFile
 {
@@ -56,7 +63,7 @@ public:
 
     // Each returns a request id. When context is given and destroyed first, the request is
     // aborted and done is never called.
-    int get(const QUrl &url, QObject *context, Callback done);
+    int get(const QUrl &url, QObject *context, Callback done, const HttpLimits &limits = {});
     int postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done);
     int upload(const QUrl &url, const HttpUploadFile &file, const Fields &fields, QObject *context,
                Callback done);
@@ -70,7 +77,8 @@ public:
 
 private:
     QNetworkRequest makeRequest(const QUrl &url) const;
-    int track(QNetworkReply *reply, QObject *context, Callback done);
+    int track(QNetworkReply *reply, QObject *context, Callback done, const HttpLimits &limits = {});
+    void refuse(int id, const QString &why);
     void finished(int id);
 
     struct Pending
@@ -78,6 +86,8 @@ private:
         QNetworkReply *reply;
         Callback done;
         QMetaObject::Connection contextWatch;
+        bool answered = false;
+        QString refusal;  // why the client itself ended the transfer
     };
 
     // Removes a request from the pending list and stops watching its context.

@@ -6,6 +6,8 @@ struct KeyboardEvent
 {
     // The device's back key; Escape on a desktop gives the same code.
     static constexpr int BACK = 16777238;
+    // A key the app gives no code (one whose Qt code would read as the back key).
+    static constexpr int NONE = 0;
 
     int keyCode = 0;
     bool defaultPrevented = false;

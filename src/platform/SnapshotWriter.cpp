@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QOpenGLWidget>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -77,6 +78,18 @@ void SnapshotWriter::save(const QString &label)
     if (shot.isNull())
         return;
     const QString name = QStringLiteral("%1-%2.png").arg(++m_count, 4, 10, QLatin1Char('0')).arg(label);
-    shot.save(QDir(m_dir).filePath(name));
-    shot.save(QDir(m_dir).filePath(QStringLiteral("latest.png")));
+    for (const QString &file : {name, QStringLiteral("latest.png")}) {
+        if (!writeImage(shot, QDir(m_dir).filePath(file)))
+            Log::line(QStringLiteral("[ SnapshotWriter ] Could not write %1").arg(file));
+    }
+}
+
+bool SnapshotWriter::writeImage(const QImage &image, const QString &path)
+{
+    // Written beside the target and renamed over it: a run ended midway (a signal, a full
+    // disk) leaves the previous picture whole, never a truncated one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG"))
+        return false;
+    return file.commit();
 }

@@ -18,6 +18,8 @@ class SnapshotWriter : public QObject
 public:
     static void startIfRequested(QWidget *window);
     static void snapshotNow(const QString &label);
+    // Writes a PNG atomically; false when it could not be written (the old file stays).
+    static bool writeImage(const QImage &image, const QString &path);
 
     // What the window shows. On a GL viewport the scene is painted with QPainter (a framebuffer
     // grab never runs the view's paintEvent), over what the background painter draws.

@@ -3,6 +3,7 @@
 #include "Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
 
@@ -166,11 +167,25 @@ int Stage::appKeyCode(int qtKey)
 {
     if (qtKey == Qt::Key_Escape || qtKey == Qt::Key_Back)
         return KeyboardEvent::BACK;
+    // Qt's own codes overlap the app's: Page Up is numerically the back key's code. Such a key
+    // reads as no key at all rather than as the back key.
+    if (qtKey == KeyboardEvent::BACK)
+        return KeyboardEvent::NONE;
     return qtKey;
+}
+
+bool Stage::isTypingIntoTextField() const
+{
+    const QGraphicsItem *item = focusItem();
+    const auto *text = item && item->isVisible() ? dynamic_cast<const QGraphicsTextItem *>(item) : nullptr;
+    return text && (text->textInteractionFlags() & Qt::TextEditable);
 }
 
 bool Stage::keyPress(int qtKey)
 {
+    // What a child types into a field belongs to the field; only Escape still leaves.
+    if (qtKey != Qt::Key_Escape && isTypingIntoTextField())
+        return false;
     KeyboardEvent event;
     event.keyCode = appKeyCode(qtKey);
     emit keyDown(event);

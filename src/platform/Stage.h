@@ -35,20 +35,18 @@ public:
     double frameRate() const;
     void setFrameRate(double fps);
 
-    // Display settings the app asks for; the view lays itself out in device pixels top-left.
-    QString align = QStringLiteral("TL");
-    QString scaleMode = QStringLiteral("noScale");
-    QString quality = QStringLiteral("best");
-
     // Pointer input in scene coordinates: real mouse and touch events and tests come here.
     void pointerPress(QPointF pos);
     void pointerMove(QPointF pos);
     void pointerRelease(QPointF pos);
     void click(QPointF pos); // press and release at one point
 
-    // A key press; returns true when a listener suppressed its default action.
+    // A key press; returns true when a listener suppressed its default action. A key typed
+    // into a focused editable text field goes to the field only (Escape excepted).
     bool keyPress(int qtKey);
+    // Only Escape and the device back key give KeyboardEvent::BACK.
     static int appKeyCode(int qtKey);
+    bool isTypingIntoTextField() const;
 
     // The node that a press at pos would target, or null.
     DisplayObject *targetAt(QPointF pos) const;

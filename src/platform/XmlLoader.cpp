@@ -36,7 +36,7 @@ void XmlLoader::load()
 
     if (isUrl(m_location)) {
         HttpClient &http = m_http ? *m_http : HttpClient::shared();
-        http.get(QUrl(m_location), this, [this, generation](const HttpReply &reply) {
+        m_request = http.get(QUrl(m_location), this, [this, generation](const HttpReply &reply) {
             if (!reply.ok) {
                 finish(generation, nullptr, reply.error);
                 return;
@@ -44,7 +44,7 @@ void XmlLoader::load()
             QString error;
             XmlDocument document = parse(reply.body, &error);
             finish(generation, document, error);
-        });
+        }, m_limits);
         return;
     }
 
@@ -55,6 +55,15 @@ void XmlLoader::load()
     QMetaObject::invokeMethod(
         this, [this, generation, document, error] { finish(generation, document, error); },
         Qt::QueuedConnection);
+}
+
+void XmlLoader::cancel()
+{
+    ++m_generation;
+    m_loading = false;
+    if (m_request)
+        (m_http ? *m_http : HttpClient::shared()).cancel(m_request);
+    m_request = 0;
 }
 
 void XmlLoader::finish(int generation, XmlDocument document, const QString &error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpClient.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,10 +25,14 @@ public:
     const QString &location() const { return m_location; }
     // The client used for URLs (by default HttpClient::shared()).
     void setHttpClient(HttpClient *client) { m_http = client; }
+    // Bounds on a URL's download (size, time to the first byte).
+    void setLimits(const HttpLimits &limits) { m_limits = limits; }
 
     // Starts loading; a load already under way is superseded.
     void load();
     bool isLoading() const { return m_loading; }
+    // Stops a load under way; neither complete() nor failed() follows.
+    void cancel();
     XmlDocument document() const { return m_document; }
     const QString &errorText() const { return m_error; }
 
@@ -51,6 +57,8 @@ private:
 
     QString m_location;
     HttpClient *m_http = nullptr;
+    HttpLimits m_limits;
+    int m_request = 0;
     XmlDocument m_document;
     QString m_error;
     bool m_loading = false;

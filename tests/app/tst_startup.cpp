@@ -1,7 +1,9 @@
 #include "TestContentServer.h"
 #include "app/Bramble.h"
 #include "app/Global.h"
+#include "app/Preloader.h"
 #include "app/StartupErrorScreen.h"
+#include "common/LibraryFixture.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "content/AssetLibraryManager.h"
@@ -42,7 +44,7 @@ public:
     }
     ~AppRun()
     {
-        StateManager::resetForTesting();
+        StateManager::destroy();
         m_stage->stage().removeChild(entry);
         delete entry;
         resetGlobals();
@@ -60,9 +62,8 @@ public:
 private:
     static void resetGlobals()
     {
-        StateManager::resetForTesting();
-        SettingsManager::destroyForTesting();
-        AssetLibraryManager::destroyInstance();
+        // Every singleton, the scene spritesheets' too.
+        SingletonGuard::resetAllForTesting();
         Lang::resetForTesting();
         Save::closeForTesting();
         Global::stage = nullptr;
@@ -172,12 +173,17 @@ private slots:
         QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
         app.advance(SplashScreen::SHOW_MS + 1000);
         QCOMPARE(changes.count(), 1);
-        // Key 94 does the same; on the menu it rebuilds the menu.
+        // The device back key does the same; on the menu it rebuilds the menu.
         State *menu = StateManager::current();
-        QVERIFY(app.stage().keyPress(94));
+        QVERIFY(app.stage().keyPress(Qt::Key_Back));
         QVERIFY(StateManager::current() != menu);
         QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
         QVERIFY(!app.stage().keyPress(Qt::Key_Menu));
+        // Keys whose Qt codes equal the back key's or 94 leave the menu alone.
+        State *rebuilt = StateManager::current();
+        QVERIFY(!app.stage().keyPress(Qt::Key_PageUp));
+        QVERIFY(!app.stage().keyPress(Qt::Key_AsciiCircum));
+        QCOMPARE(StateManager::current(), rebuilt);
     }
 
     void secondReadyCallOnlyResetsTheDisplay()
@@ -276,6 +282,9 @@ private slots:
         QFETCH(bool, withXml);
         QFETCH(QString, file);
         QTemporaryDir install;
+        // The interface atlas is read before the documents and the libraries.
+        QVERIFY(QDir().mkpath(install.filePath("assets")));
+        QVERIFY(QFile::link(Storage::appFile("assets/atlas"), install.filePath("assets/atlas")));
         if (withXml)
             QVERIFY(QFile::link(Storage::appFile("xml"), install.filePath("xml")));
         qputenv("BRAMBLE_APP_DIR", install.path().toUtf8());
@@ -283,10 +292,121 @@ private slots:
         QVERIFY(!app.reachRunning());
         qunsetenv("BRAMBLE_APP_DIR");
         QCOMPARE(app.entry->failedFile(), file);
-        auto *error = app.entry->child<StartupErrorScreen>("StartupErrorScreen");
+        auto *error = app.entry->errorScreen();
         QVERIFY(error);
         QVERIFY(error->text().contains(file));
         QVERIFY(!StateManager::isInitialised());
+    }
+
+    // A copy of the installation in which one file is replaced (or removed, when bytes is
+    // null): start-up ends on the error screen, naming the file or the error, and never
+    // aborts or leaves the launch image up.
+    void brokenInstallShowsTheErrorScreen_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isFileError");
+        QTest::addColumn<QString>("named");
+        QByteArray noise(4096, 0);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        QFile scenes(Storage::appFile("assets/libraries/scenes.bal"));
+        QVERIFY(scenes.open(QIODevice::ReadOnly));
+        const QByteArray whole = scenes.readAll();
+        QTest::newRow("library of random bytes") << "assets/libraries/dogs.bal" << noise << true
+                                                 << "assets/libraries/dogs.bal";
+        QTest::newRow("truncated library") << "assets/libraries/scenes.bal" << whole.left(whole.size() / 2) << true
+                                           << "assets/libraries/scenes.bal";
+        QTest::newRow("no atlas frame data") << "assets/atlas/spritesheet.json" << QByteArray() << true
+                                             << "assets/atlas/spritesheet.json";
+        QTest::newRow("atlas frame data not JSON") << "assets/atlas/spritesheet.json" << noise << true
+                                                   << "assets/atlas/spritesheet.json";
+        QTest::newRow("no atlas image") << "assets/atlas/spritesheet_2.png" << QByteArray() << true
+                                        << "assets/atlas/spritesheet_2.png";
+        // Errors thrown while a screen builds, from inside the event loop.
+        QTest::newRow("a frame missing from the atlas") << "assets/atlas/spritesheet.json"
+                                                        << QByteArray(R"({"frames":{}})") << false << "presenter";
+        LibraryFixture fixture;
+        QFile other(fixture.write("scenes", {LibraryFixture::symbol("SomethingElseMC")}));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QTest::newRow("a symbol missing from a library") << "assets/libraries/scenes.bal" << other.readAll() << false
+                                                         << "does not exist";
+    }
+
+    void brokenInstallShowsTheErrorScreen()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isFileError);
+        QFETCH(QString, named);
+        QTemporaryDir install;
+        linkTree(Storage::appFile(QString()), install.path());
+        QVERIFY(QFile::remove(install.filePath(file)));
+        if (!bytes.isNull()) {
+            QFile replaced(install.filePath(file));
+            QVERIFY(replaced.open(QIODevice::WriteOnly));
+            replaced.write(bytes);
+        }
+        qputenv("BRAMBLE_APP_DIR", install.path().toUtf8());
+        AppRun app({800, 480});
+        app.reachRunning();
+        // The menu is where the presenter picture is cut from the atlas.
+        app.advance(SplashScreen::SHOW_MS);
+        qunsetenv("BRAMBLE_APP_DIR");
+        QCOMPARE(app.entry->phase(), Bramble_EntryPoint::Phase::Failed);
+        StartupErrorScreen *error = app.entry->errorScreen();
+        QVERIFY(error);
+        QCOMPARE(error->cause() == StartupErrorScreen::Cause::File, isFileError);
+        QVERIFY2(error->text().contains(named), qPrintable(error->text()));
+        if (isFileError)
+            QCOMPARE(app.entry->failedFile(), file);
+        // On top of everything, and the launch image is gone.
+        QCOMPARE(app.stage().topChild(), error);
+        for (QGraphicsItem *child : app.entry->childItems())
+            QVERIFY(!dynamic_cast<Preloader *>(child));
+        QVERIFY(!StateManager::current());
+        // The back key no longer leads anywhere.
+        app.stage().keyPress(Qt::Key_Escape);
+        QVERIFY(!StateManager::current());
+    }
+
+    void unknownStoredLanguageStartsInTheDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("en") << "en" << "en";
+        QTest::newRow("cy") << "cy" << "cy";
+        QTest::newRow("fr") << "fr" << "cy";
+        QTest::newRow("empty") << "" << "cy";
+        QTest::newRow("a path") << "../../settings" << "cy";
+    }
+
+    void unknownStoredLanguageStartsInTheDefault()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, used);
+        AppRun app({800, 480});
+        Save::init();
+        Save::setLanguage(stored);
+        QVERIFY(app.reachRunning());
+        QCOMPARE(Lang::language(), used);
+        QCOMPARE(Save::language(), used);
+        app.advance(SplashScreen::SHOW_MS);
+        QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
+    }
+
+private:
+    // Mirrors a folder as real folders holding links to its files.
+    static void linkTree(const QString &from, const QString &to)
+    {
+        QDir().mkpath(to);
+        for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QString target = QDir(to).filePath(entry.fileName());
+            if (entry.isDir())
+                linkTree(entry.filePath(), target);
+            else
+                QFile::link(entry.absoluteFilePath(), target);
+        }
     }
 };
 

@@ -18,7 +18,32 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
         // Clients close the connection after each reply, so stop() never waits out an idle
         // keep-alive connection (5 s in this cpp-httplib).
         res.set_header("Connection", "close");
-        res.set_content(reply.body.toStdString(), reply.contentType);
+        switch (reply.delivery) {
+        case Delivery::Whole:
+        case Delivery::Silent:
+            res.set_content(reply.body.toStdString(), reply.contentType);
+            break;
+        // A media type cpp-httplib does not compress: compression would hold the bytes back.
+        case Delivery::Trickle:
+            res.set_chunked_content_provider("application/octet-stream", [this, body = reply.body](size_t offset, httplib::DataSink &sink) {
+                if (isStopping())
+                    return false;
+                const char byte = body.isEmpty() ? ' ' : body.at(int(offset % size_t(body.size())));
+                std::this_thread::sleep_for(std::chrono::milliseconds(offset ? 200 : 0));
+                return sink.write(&byte, 1);
+            });
+            break;
+        case Delivery::Huge:
+            res.set_content_provider(size_t(reply.hugeBytes), "application/octet-stream",
+                                     [this](size_t offset, size_t length, httplib::DataSink &sink) {
+                if (isStopping())
+                    return false;
+                static const std::string chunk(64 * 1024, ' ');
+                (void)offset;
+                return sink.write(chunk.data(), std::min(length, chunk.size()));
+            });
+            break;
+        }
     };
     m_server->Get(".*", route);
     m_server->Post(".*", route);
@@ -65,6 +90,23 @@ void HttpTestServer::setHandler(const std::string &path, Handler handler)
 {
     std::lock_guard lock(m_mutex);
     m_handlers[path] = std::move(handler);
+}
+
+void HttpTestServer::setDelivery(const std::string &path, Delivery delivery, qint64 hugeBytes)
+{
+    setHandler(path, [=](const Request &) {
+        Reply reply;
+        reply.body = "<xml>";
+        reply.delivery = delivery;
+        reply.hugeBytes = hugeBytes;
+        return reply;
+    });
+}
+
+bool HttpTestServer::isStopping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopping;
 }
 
 void HttpTestServer::removePath(const std::string &path)
@@ -121,5 +163,11 @@ HttpTestServer::Reply HttpTestServer::handle(const Request &request)
             return {404, "not found", "text/plain"};
         handler = it->second;
     }
-    return handler(request);
+    Reply reply = handler(request);
+    if (reply.delivery == Delivery::Silent) {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stopping; });
+        return {503, {}, "text/plain"};
+    }
+    return reply;
 }

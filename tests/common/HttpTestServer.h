@@ -37,11 +37,17 @@ public:
         };
         std::map<std::string, Part> parts;
     };
+    // How a reply is sent: whole; never (the request is held until the server stops); the
+    // headers and then the body a byte every 200 ms, without end; the headers declaring
+    // hugeBytes and then that many bytes as fast as the client reads.
+    enum class Delivery { Whole, Silent, Trickle, Huge };
     struct Reply
     {
         int status = 200;
         QByteArray body;
         std::string contentType = "text/xml";
+        Delivery delivery = Delivery::Whole;
+        qint64 hugeBytes = 0;
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -57,6 +63,8 @@ public:
     void setReply(const std::string &path, const QByteArray &body, int status = 200,
                   const std::string &contentType = "text/xml");
     void setHandler(const std::string &path, Handler handler);
+    void setDelivery(const std::string &path, Delivery delivery, qint64 hugeBytes = 0);
+    bool isStopping() const;
     void removePath(const std::string &path);
     void setSilent(bool silent);
 

@@ -11,7 +11,7 @@ LibraryFixture::LibraryFixture() = default;
 
 LibraryFixture::~LibraryFixture()
 {
-    AssetLibraryManager::destroyInstance();
+    AssetLibraryManager::destroy();
 }
 
 SymbolDef LibraryFixture::symbol(const QString &name, int frames)
@@ -55,7 +55,7 @@ QString LibraryFixture::write(const QString &name, const QVector<SymbolDef> &sym
 
 bool LibraryFixture::loadLibraries(const QStringList &paths)
 {
-    AssetLibraryManager::destroyInstance();
+    AssetLibraryManager::destroy();
     AssetLibraryManager::init(paths);
     bool done = false;
     const QMetaObject::Connection connection = QObject::connect(

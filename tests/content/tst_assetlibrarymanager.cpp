@@ -18,7 +18,7 @@ class TestAssetLibraryManager : public QObject
 private slots:
     void cleanup()
     {
-        AssetLibraryManager::destroyInstance();
+        AssetLibraryManager::destroy();
         LibraryLoader::sliceBytes = 256 * 1024;
     }
 
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(pending[0]->name(), QStringLiteral("Tracks"));
         QCOMPARE(pending[1]->name(), QStringLiteral("dogs"));
         QCOMPARE(pending[1]->urlRequest(), QStringLiteral("assets/libraries/dogs.bal"));
-        QCOMPARE(pending[1]->loader()->metaData.data(), pending[1]);
+        QCOMPARE(pending[1]->loader()->parent(), pending[1]);
     }
 
     // A large library listed first finishes after a small one listed second; the completed

@@ -51,7 +51,7 @@ private:
         return complete.count() == 0 && spinUntil([&] { return complete.count() == 1; }, 5000);
     }
     // A restart: the singleton and the store are built afresh from the files.
-    static void restart() { SettingsManager::destroyForTesting(); }
+    static void restart() { SettingsManager::destroy(); }
 
     std::unique_ptr<QTemporaryDir> m_storage;
     std::unique_ptr<QTemporaryDir> m_docs;
@@ -74,7 +74,7 @@ void TestSettings::init()
 
 void TestSettings::cleanup()
 {
-    SettingsManager::destroyForTesting();
+    SettingsManager::destroy();
 }
 
 void TestSettings::singleton()

@@ -36,6 +36,10 @@ private slots:
     void cachedDocumentIsTheParsedText();
     void damagedStoredListFallsBackToTheShippedOne();
     void quickLoadXML();
+    void foreignDocumentIsRefused_data();
+    void foreignDocumentIsRefused();
+    void hostileServerEndsTheUpdateInTime_data();
+    void hostileServerEndsTheUpdateInTime();
 
 private:
     static QByteArray versionsXml(const QStringList &entries)
@@ -48,9 +52,14 @@ private:
         }
         return xml + "</versions>\n";
     }
+    // A document of the shape the update accepts: the root element of the shipped copy of
+    // that name ("xml" for a name the app does not ship).
     static QByteArray documentXml(const QString &name, const QString &marker)
     {
-        return ("<xml><language id=\"" + name.right(2) + "\"><voice_btn>" + marker + "</voice_btn></language></xml>").toUtf8();
+        const XmlDocument shipped = XmlLoader::parseFile(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
+        const QString root = shipped ? QString::fromUtf8(shipped->document_element().name()) : QStringLiteral("xml");
+        return ("<" + root + "><language id=\"" + name.right(2) + "\"><voice_btn>" + marker
+                + "</voice_btn></language></" + root + ">").toUtf8();
     }
     void serve(const QStringList &serverList, const QStringList &failing = {})
     {
@@ -127,6 +136,109 @@ private:
     std::unique_ptr<QTemporaryDir> m_storage;
     std::unique_ptr<HttpTestServer> m_server;
 };
+
+void TestUpdate::foreignDocumentIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a login page for lang_cy") << "lang_cy" << QByteArray("<html><body><p>Log in</p></body></html>") << false;
+    QTest::newRow("a versions list for en-vod") << "en-vod" << QByteArray("<versions/>") << false;
+    QTest::newRow("the right root") << "lang_cy" << documentXml("lang_cy", "from the server lang_cy") << true;
+}
+
+// A well-formed document whose root element is not the shipped copy's is not cached, and its
+// old number stays in the stored list so that a later start tries it again.
+void TestUpdate::foreignDocumentIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, kept);
+    const QStringList list = raised(shippedList(), {name + "=9"});
+    serve(list);
+    m_server->setReply(("/app/xml/" + name + ".xml").toStdString(), body);
+    QVERIFY(runUpdate());
+    QCOMPARE(QFile::exists(Storage::privateFile("xml/" + name + ".xml")), kept);
+    QCOMPARE(storedList(), kept ? list : shippedList());
+    if (!kept)
+        QCOMPARE(XMLUpdate::quickLoadXML("xml/" + name + ".xml")->document_element().name(),
+                 XmlLoader::parseFile(Storage::appFile("xml/" + name + ".xml"))->document_element().name());
+}
+
+void TestUpdate::hostileServerEndsTheUpdateInTime_data()
+{
+    using D = HttpTestServer::Delivery;
+    QTest::addColumn<int>("versions");   // how the versions list is sent
+    QTest::addColumn<int>("documents");  // how every document is sent
+    QTest::addColumn<int>("entries");    // raised entries in the list (0: the shipped seven)
+    QTest::addColumn<qint64>("endsBy");  // on the Ticker, from the start of the update
+    QTest::addColumn<qint64>("notBefore");
+    QTest::newRow("silent versions list") << int(D::Silent) << int(D::Whole) << 0
+                                          << qint64(UpdateScreen::VERSIONS_FIRST_BYTE_MS + 100)
+                                          << qint64(UpdateScreen::VERSIONS_FIRST_BYTE_MS);
+    QTest::newRow("trickled versions list") << int(D::Trickle) << int(D::Whole) << 0
+                                            << qint64(UpdateScreen::DEADLINE_MS + 100) << qint64(UpdateScreen::DEADLINE_MS);
+    QTest::newRow("silent documents") << int(D::Whole) << int(D::Silent) << 0
+                                      << qint64(UpdateScreen::DEADLINE_MS + 100) << qint64(UpdateScreen::DEADLINE_MS);
+    QTest::newRow("trickled documents") << int(D::Whole) << int(D::Trickle) << 0
+                                        << qint64(UpdateScreen::DEADLINE_MS + 100) << qint64(UpdateScreen::DEADLINE_MS);
+    QTest::newRow("200 MB documents") << int(D::Whole) << int(D::Huge) << 0
+                                      << qint64(UpdateScreen::DEADLINE_MS + 100) << qint64(0);
+    QTest::newRow("10,000 entries") << int(D::Whole) << int(D::Whole) << 10000
+                                    << qint64(UpdateScreen::DEADLINE_MS + 100) << qint64(0);
+}
+
+// Servers that would hold start-up for minutes: the update still ends by its deadline, nothing
+// half-fetched is cached, and what was not fetched keeps its old number.
+void TestUpdate::hostileServerEndsTheUpdateInTime()
+{
+    using D = HttpTestServer::Delivery;
+    QFETCH(int, versions);
+    QFETCH(int, documents);
+    QFETCH(int, entries);
+    QFETCH(qint64, endsBy);
+    QFETCH(qint64, notBefore);
+
+    QStringList list = shippedList();
+    if (entries) {
+        list.clear();
+        for (int i = 0; i < entries; ++i)
+            list << QStringLiteral("doc%1=9").arg(i);
+    } else {
+        for (QString &entry : list)
+            entry = entry.section('=', 0, 0) + "=9";
+    }
+    serve(list);
+    if (versions != int(D::Whole))
+        m_server->setDelivery("/app/xml/versions.xml", D(versions));
+    if (documents != int(D::Whole)) {
+        for (const QString &entry : list)
+            m_server->setDelivery(("/app/xml/" + entry.section('=', 0, 0) + ".xml").toStdString(), D(documents),
+                                  200LL * 1024 * 1024);
+    }
+
+    UpdateScreen screen;
+    qint64 endedAt = -1;
+    screen.signal.add([&endedAt] { endedAt = Ticker::instance().now(); });
+    const qint64 start = Ticker::instance().now();
+    screen.init();
+    // The server gets the request and sends what it sends first before the clock moves.
+    QVERIFY(spinUntil([this] { return m_server->totalRequests() > 0; }, 5000, 0));
+    spinUntil([] { return false; }, 200, 0);
+    QVERIFY(spinUntil([&endedAt] { return endedAt >= 0; }, 30000, 20));
+    QVERIFY2(endedAt - start <= endsBy, qPrintable(QString::number(endedAt - start)));
+    QVERIFY2(endedAt - start >= notBefore, qPrintable(QString::number(endedAt - start)));
+    QVERIFY(fetchedDocuments().size() <= UpdateScreen::MAX_ENTRIES);
+    // Nothing half-fetched or refused is cached; unfetched documents keep their old numbers.
+    QStringList cached = storedFiles();
+    cached.removeAll("xml/versions.xml");
+    if (!entries)
+        QCOMPARE(cached, QStringList());
+    const QStringList afterwards = storedList();
+    if (!afterwards.isEmpty() && !entries)
+        QCOMPARE(afterwards, shippedList());
+    QVERIFY(afterwards.size() <= UpdateScreen::MAX_ENTRIES);
+}
 
 void TestUpdate::init()
 {

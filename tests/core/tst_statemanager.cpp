@@ -75,7 +75,7 @@ private slots:
     void init()
     {
         g_log.clear();
-        StateManager::resetForTesting();
+        StateManager::destroy();
     }
 
     void switchOrderIsPurgeConstructReady()
@@ -92,7 +92,7 @@ private slots:
                  QStringList({"purge 1", "construct 2", "ready 2"}));
         QCOMPARE(fx.stage().topChild(), StateManager::current());
         QCOMPARE(fx.stage().numChildren(), 1);
-        StateManager::resetForTesting();
+        StateManager::destroy();
     }
 
     void namesAreUnqualified()
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(StateManager::current(), current);
         QVERIFY(current->isOnStage());
         QVERIFY(!current->isPurged());
-        StateManager::resetForTesting();
+        StateManager::destroy();
     }
 
     void singletonRefusesDirectConstruction()
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(fx.stage().topChild(), fresh);
         QCOMPARE(fresh->opacity(), 1.0);
         QVERIFY(fresh->mouseChildren());
-        StateManager::resetForTesting();
+        StateManager::destroy();
     }
 
     void stillImageIsStageSizedAndOpaque()

@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 
 #include <QFontInfo>
+#include <QRawFont>
 #include <QTest>
 
 class TestFonts : public QObject
@@ -22,6 +23,26 @@ private slots:
         font.setBold(true);
         QCOMPARE(QFontInfo(font).family(), Fonts::FAMILY);
         QVERIFY(QFontInfo(font).bold());
+    }
+
+    // Welsh needs w and y with every accent; the text font must draw them itself in both
+    // weights rather than leave them to a fallback font of another look.
+    void welshLettersComeFromTheEmbeddedFont_data()
+    {
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("regular") << false;
+        QTest::newRow("bold") << true;
+    }
+    void welshLettersComeFromTheEmbeddedFont()
+    {
+        QFETCH(bool, bold);
+        Fonts::registerEmbeddedFonts();
+        QFont font(QStringLiteral("GoodDog Plain"));
+        font.setBold(bold);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QCOMPARE(raw.familyName().toLower(), Fonts::FAMILY.toLower());
+        for (const QChar c : QStringLiteral("ŵŷŴŶẁẃẅỳẀẂẄỲâêîôûáéíóúý"))
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
     }
 };
 

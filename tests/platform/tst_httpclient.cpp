@@ -1,6 +1,7 @@
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
 #include "platform/HttpClient.h"
+#include "platform/Ticker.h"
 
 #include <QSslSocket>
 #include <QTest>
@@ -21,6 +22,8 @@ private slots:
     void multipartUpload();
     void destroyedContextDropsTheCallback();
     void httpsIsAvailable();
+    void limits_data();
+    void limits();
 
 private:
     static std::optional<HttpReply> run(const std::function<int(HttpClient::Callback)> &start)
@@ -167,6 +170,49 @@ void TestHttpClient::httpsIsAvailable()
 {
     // https bases need Qt's TLS backend and OpenSSL at run time.
     QVERIFY2(QSslSocket::supportsSsl(), qPrintable(QSslSocket::availableBackends().join(u',')));
+}
+
+
+void TestHttpClient::limits_data()
+{
+    using D = HttpTestServer::Delivery;
+    QTest::addColumn<int>("delivery");
+    QTest::addColumn<int>("firstByteMs");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("silent, first-byte budget") << int(D::Silent) << 1000 << qint64(0) << false << "no answer within 1000 ms";
+    QTest::newRow("trickle keeps the budget") << int(D::Trickle) << 1000 << qint64(4) << false << "larger than 4 bytes";
+    QTest::newRow("declared too large") << int(D::Huge) << 0 << qint64(1024 * 1024) << false << "larger than 1048576 bytes";
+    QTest::newRow("within both") << int(D::Whole) << 1000 << qint64(1024) << true << "";
+}
+
+// Bounds on one download: the first-byte budget runs on the Ticker, the size cap stops the
+// transfer before the body is held.
+void TestHttpClient::limits()
+{
+    QFETCH(int, delivery);
+    QFETCH(int, firstByteMs);
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    Ticker::instance().setManual();
+    Ticker::instance().reset();
+    HttpTestServer server;
+    server.setDelivery("/x", HttpTestServer::Delivery(delivery), 200LL * 1024 * 1024);
+    HttpClient client;
+    std::optional<HttpReply> reply;
+    client.get(QUrl(server.url("x")), nullptr, [&reply](const HttpReply &r) { reply = r; },
+               HttpLimits{maxBytes, firstByteMs});
+    // The request reaches the server and its first bytes come back before the clock moves.
+    QVERIFY(spinUntil([&] { return server.totalRequests() > 0; }, 5000, 0));
+    spinUntil([&] { return reply.has_value(); }, 500, 0);
+    if (!reply)
+        QVERIFY(spinUntil([&] { return reply.has_value(); }, 10000, 100));
+    QCOMPARE(reply->ok, ok);
+    QCOMPARE(reply->error, error);
+    if (!ok)
+        QVERIFY(reply->body.isEmpty());
 }
 
 QTEST_MAIN(TestHttpClient)

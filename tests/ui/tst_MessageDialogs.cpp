@@ -88,7 +88,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        AssetLibraryManager::destroyInstance();
+        AssetLibraryManager::destroy();
         Lang::resetForTesting();
     }
 
@@ -243,7 +243,7 @@ private slots:
     {
         QFETCH(Kind, kind);
         QFETCH(int, listenersLeft);
-        StateManager::resetForTesting();
+        StateManager::destroy();
         StateManager::init(&stage(), {ScreenClass::of<OwnerScreen>(), ScreenClass::of<OtherScreen>()});
         StateManager::state<OwnerScreen>();
         MessageDialog *dialog = makeDialog(kind);
@@ -259,7 +259,7 @@ private slots:
         back->deliverPress({});
         QVERIFY(m_fired.isEmpty());
         m_fixture->advance(100);
-        StateManager::resetForTesting();
+        StateManager::destroy();
     }
 };
 

@@ -13,7 +13,7 @@
 
 namespace atlas {
 
-void SpritesheetManager::init()
+bool SpritesheetManager::init(QString *failedFile)
 {
     // Quarter size up to 480 pixels on the long side, half size up to 1200.
     const int longSide = int(std::max(Global::stageWidth, Global::stageHeight));
@@ -29,12 +29,25 @@ void SpritesheetManager::init()
     }
     s_assetScale = std::min(Global::stageWidth / (Global::ORIGINAL_WIDTH * s_jsonScale),
                             Global::stageHeight / (Global::ORIGINAL_HEIGHT * s_jsonScale)) * 0.8;
-    QFile json(Storage::appFile(QStringLiteral("assets/atlas/spritesheet.json")));
+    const auto failed = [failedFile](const QString &file) {
+        Log::line(QStringLiteral("[ SpritesheetManager ] Cannot read the atlas file ") + file);
+        if (failedFile)
+            *failedFile = file;
+        return false;
+    };
+    const QString jsonFile = QStringLiteral("assets/atlas/spritesheet.json");
+    QFile json(Storage::appFile(jsonFile));
     if (!json.open(QIODevice::ReadOnly))
-        Log::line(QStringLiteral("[ SpritesheetManager ] Cannot read the atlas frame data: ") + json.fileName());
-    s_frames = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("frames")).toObject();
-    s_image = QImage(Storage::appFile(QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class)))
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return failed(jsonFile);
+    const QJsonValue frames = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("frames"));
+    if (!frames.isObject())
+        return failed(jsonFile);
+    s_frames = frames.toObject();
+    const QString imageFile = QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class);
+    s_image = QImage(Storage::appFile(imageFile)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (s_image.isNull())
+        return failed(imageFile);
+    return true;
 }
 
 Bitmap *SpritesheetManager::getAssetAsBitmap(const QString &asset_name, bool smooth, int the_x, int the_y)

@@ -16,7 +16,8 @@ class SpritesheetManager
 {
 public:
     // Chooses the size class from Global::stageWidth/stageHeight and decodes only that image.
-    static void init();
+    // False, with the file named in failedFile, when the frame data or the image cannot be read.
+    static bool init(QString *failedFile = nullptr);
     // A new still image of the named picture, scaled by assetScale() and placed at (the_x,
     // the_y). Throws BrambleError for a name the atlas does not have.
     static Bitmap *getAssetAsBitmap(const QString &asset_name, bool smooth = true, int the_x = 0, int the_y = 0);

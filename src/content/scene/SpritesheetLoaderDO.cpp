@@ -26,8 +26,6 @@ SpritesheetLoaderDO::SpritesheetLoaderDO(QString name, QString imgPath, QString 
     : QObject(parent), m_name(std::move(name)), m_imgPath(std::move(imgPath)), m_jsonPath(std::move(jsonPath)),
       m_jsonScale(jsonScale), m_imgLoader(new ImageLoader(this)), m_jsonLoader(new JSONLoader(this))
 {
-    m_imgLoader->metaData = this;
-    m_jsonLoader->metaData = this;
 }
 
 SpritesheetLoaderDO::~SpritesheetLoaderDO() = default;

@@ -14,8 +14,8 @@ namespace scene {
 class ImageLoader;
 
 // The record of one scene spritesheet: its name, the paths and loaders of its image and frame
-// data (both loaders point back here through metaData), the JSON scale of the size class, and
-// the cache of pictures already cut, by name.
+// data (both owned by the record), the JSON scale of the size class, and the cache of pictures
+// already cut, by name.
 class SpritesheetLoaderDO : public QObject
 {
     Q_OBJECT

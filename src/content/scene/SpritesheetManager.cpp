@@ -12,20 +12,13 @@
 
 namespace scene {
 
-SpritesheetManager::SpritesheetManager()
-{
-    SingletonGuard::check();
-}
+SpritesheetManager::SpritesheetManager() = default;
 
 SpritesheetManager::~SpritesheetManager() = default;
 
 void SpritesheetManager::init(const std::vector<pugi::xml_node> &spritesheets)
 {
-    if (!s_instance) {
-        SingletonGuard::Scope open;
-        s_instance = new SpritesheetManager;
-    }
-    SpritesheetManager *self = s_instance;
+    SpritesheetManager *self = create();
     for (SpritesheetLoaderDO *sheet : std::as_const(self->m_completed))
         sheet->kill();
     // Records go later: init may run inside a loader's own completion.
@@ -60,9 +53,9 @@ void SpritesheetManager::chooseSizeClass()
 
 void SpritesheetManager::addSpritesheets(const std::vector<pugi::xml_node> &spritesheets)
 {
-    if (!s_instance)
+    if (!existing())
         init();
-    SpritesheetManager *self = s_instance;
+    SpritesheetManager *self = existing();
     self->chooseSizeClass();
     auto place = [self](QString loc) { return loc.replace(loc.indexOf(QLatin1String("/*/")), 3, self->m_folder); };
     for (const pugi::xml_node &element : spritesheets) {
@@ -78,37 +71,35 @@ void SpritesheetManager::addSpritesheets(const std::vector<pugi::xml_node> &spri
 
 void SpritesheetManager::load()
 {
-    if (!s_instance)
+    if (!existing())
         init();
-    SpritesheetManager *self = s_instance;
+    SpritesheetManager *self = existing();
     if (self->m_pending.isEmpty()) {
         emit self->complete();
         return;
     }
     for (SpritesheetLoaderDO *sheet : std::as_const(self->m_pending)) {
-        connect(sheet->imgLoader(), &ImageLoader::complete, self, &SpritesheetManager::onImage, Qt::UniqueConnection);
-        connect(sheet->imgLoader(), &ImageLoader::ioError, self, &SpritesheetManager::onError, Qt::UniqueConnection);
+        disconnect(sheet->imgLoader(), nullptr, self, nullptr);
+        connect(sheet->imgLoader(), &ImageLoader::complete, self, [self, sheet] { self->onImage(sheet); });
+        connect(sheet->imgLoader(), &ImageLoader::ioError, self, &SpritesheetManager::onError);
         sheet->imgLoader()->load(sheet->imgUrlRequest());
     }
 }
 
-void SpritesheetManager::onImage()
+void SpritesheetManager::onImage(SpritesheetLoaderDO *sheet)
 {
-    auto *loader = qobject_cast<ImageLoader *>(sender());
-    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!sheet || !m_pending.contains(sheet))
+    if (!m_pending.contains(sheet))
         return;
     // Each sheet's frame data is asked for only once its image is in.
-    connect(sheet->jsonLoader(), &JSONLoader::complete, this, &SpritesheetManager::onJson, Qt::UniqueConnection);
-    connect(sheet->jsonLoader(), &JSONLoader::ioError, this, &SpritesheetManager::onError, Qt::UniqueConnection);
+    disconnect(sheet->jsonLoader(), nullptr, this, nullptr);
+    connect(sheet->jsonLoader(), &JSONLoader::complete, this, [this, sheet] { onJson(sheet); });
+    connect(sheet->jsonLoader(), &JSONLoader::ioError, this, &SpritesheetManager::onError);
     sheet->jsonLoader()->load(sheet->jsonUrlRequest());
 }
 
-void SpritesheetManager::onJson()
+void SpritesheetManager::onJson(SpritesheetLoaderDO *sheet)
 {
-    auto *loader = qobject_cast<JSONLoader *>(sender());
-    auto *sheet = loader ? qobject_cast<SpritesheetLoaderDO *>(loader->metaData.data()) : nullptr;
-    if (!sheet || !m_pending.contains(sheet))
+    if (!m_pending.contains(sheet))
         return;
     disconnect(sheet->imgLoader(), nullptr, this, nullptr);
     disconnect(sheet->jsonLoader(), nullptr, this, nullptr);
@@ -136,25 +127,25 @@ std::shared_ptr<SpritesheetObjectDO> SpritesheetManager::getObjectByName(const Q
                                                                          const QString &name, bool powTwo,
                                                                          bool transparent, bool cache)
 {
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A spritesheet object with the name '%1' does not exist").arg(spritesheetName));
-    return s_instance->completedNamed(spritesheetName)->getObjectByName(name, powTwo, transparent, cache);
+    return existing()->completedNamed(spritesheetName)->getObjectByName(name, powTwo, transparent, cache);
 }
 
 void SpritesheetManager::killSpritesheet(const QString &spritesheetName)
 {
-    if (!s_instance)
+    if (!existing())
         throw BrambleError(QStringLiteral("A spritesheet object with the name '%1' does not exist").arg(spritesheetName));
-    s_instance->completedNamed(spritesheetName)->kill();
+    existing()->completedNamed(spritesheetName)->kill();
 }
 
 int SpritesheetManager::killAll()
 {
-    if (!s_instance)
+    if (!existing())
         return 0;
-    for (SpritesheetLoaderDO *sheet : std::as_const(s_instance->m_completed))
+    for (SpritesheetLoaderDO *sheet : std::as_const(existing()->m_completed))
         sheet->kill();
-    return int(s_instance->m_completed.size());
+    return int(existing()->m_completed.size());
 }
 
 } // namespace scene

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpritesheetObjectDO.h"
+#include "platform/SingletonGuard.h"
 
 #include <QObject>
 #include <QVector>
@@ -15,7 +16,7 @@ class SpritesheetLoaderDO;
 // The race's spritesheets: loads the sheets a track needs in the size class that suits the
 // screen, cuts pictures from them (cached by name) and frees them all when the race goes.
 // A singleton (direct construction throws); signals complete when no sheet is pending.
-class SpritesheetManager : public QObject
+class SpritesheetManager : public QObject, public Singleton<SpritesheetManager>
 {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
                                                                 bool cache = true);
     static void killSpritesheet(const QString &spritesheetName);
     static int killAll();
-    static SpritesheetManager *getInstance() { return s_instance; }
+    static SpritesheetManager *getInstance() { return existing(); }
 
     const QString &folder() const { return m_folder; }
     double jsonScale() const { return m_jsonScale; }
@@ -48,11 +49,10 @@ signals:
 private:
     void chooseSizeClass();
     SpritesheetLoaderDO *completedNamed(const QString &name) const;
-    void onImage();
-    void onJson();
+    void onImage(SpritesheetLoaderDO *sheet);
+    void onJson(SpritesheetLoaderDO *sheet);
     void onError(const QString &reason);
 
-    static inline SpritesheetManager *s_instance = nullptr;
     QVector<SpritesheetLoaderDO *> m_pending;
     QVector<SpritesheetLoaderDO *> m_completed;
     QString m_folder = QStringLiteral("/x4/");

@@ -24,12 +24,12 @@
 const QList<MenuScreen::Feature> &MenuScreen::features()
 {
     static const QList<Feature> table = {
-        {"poll_mc", "poll_btn_lbl", "poll_button", "poll_button", "PollScreen"},
-        {"about_mc", "about_btn_lbl", "about_button", "about_button", "AboutScreen"},
-        {"game_mc", "game_btn_lbl", "game_button", "game_button", "InputSelectionScreen"},
-        {"pimp_mc", "pimp_btn_lbl", "pimp_button", "pimp_button", "CameraScreen"},
-        {"video_mc", "video_btn_lbl", "video_button", "video_button", "VideoSelectionScreen"},
-        {"send_mc", "send_btn_lbl", "send_button", "send_button", "SendScreen"},
+        {"poll_mc", "poll_btn_lbl", "poll_button", "PollScreen", Needs::WebView},
+        {"about_mc", "about_btn_lbl", "about_button", "AboutScreen", Needs::Nothing},
+        {"game_mc", "game_btn_lbl", "game_button", "InputSelectionScreen", Needs::GpuContext},
+        {"pimp_mc", "pimp_btn_lbl", "pimp_button", "CameraScreen", Needs::Camera},
+        {"video_mc", "video_btn_lbl", "video_button", "VideoSelectionScreen", Needs::Nothing},
+        {"send_mc", "send_btn_lbl", "send_button", "SendScreen", Needs::Nothing},
     };
     return table;
 }
@@ -42,14 +42,17 @@ MenuScreen::MenuScreen()
 
 bool MenuScreen::isLive(const Feature &feature)
 {
-    const QLatin1String button(feature.button);
-    if (button == QLatin1String("poll_button"))
+    switch (feature.needs) {
+    case Needs::WebView:
         return DeviceCapabilities::hasWebView();
-    if (button == QLatin1String("pimp_button"))
+    case Needs::Camera:
         return DeviceCapabilities::hasCamera();
-    // The race needs the GPU context; on a device without one it is dimmed like the others.
-    if (button == QLatin1String("game_button"))
+    case Needs::GpuContext:
+        // The race needs the GPU context; on a device without one it is dimmed like the others.
         return !Global::stage3DProxy || Global::stage3DProxy->hasContext();
+    case Needs::Nothing:
+        break;
+    }
     return true;
 }
 
@@ -94,7 +97,7 @@ void MenuScreen::buildFeatures()
 {
     for (const Feature &feature : features()) {
         Clip *clip = m_art->childClip(QString::fromLatin1(feature.clip));
-        clip->textField(QString::fromLatin1(feature.label))->setText(Lang::text(QString::fromLatin1(feature.key)));
+        clip->textField(QString::fromLatin1(feature.label))->setText(Lang::text(QString::fromLatin1(feature.button)));
         Clip *button = clip->button(QString::fromLatin1(feature.button));
         if (isLive(feature)) {
             new FilterButton(button, {ButtonShadow::filter()});

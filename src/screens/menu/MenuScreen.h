@@ -16,13 +16,17 @@ class MenuScreen : public State
 {
     Q_OBJECT
 public:
+    // What a feature needs of the device to be live.
+    enum class Needs { Nothing, WebView, Camera, GpuContext };
+    // One feature button: its clip, label field, button (also the text's key in the language
+    // document), the screen it opens and what it needs.
     struct Feature
     {
         const char *clip;
         const char *label;
         const char *button;
-        const char *key;
         const char *screen;
+        Needs needs;
     };
     static const QList<Feature> &features();
 
