@@ -43,13 +43,13 @@ struct PhotoFixture
         atlas::SpritesheetManager::init();
         Lang::setLanguage(language);
         CameraManager::resetForTesting();
-        StateManager::resetForTesting();
+        StateManager::destroy();
         StateManager::init(Global::stage, {ScreenClass::of<MenuScreen>(), ScreenClass::of<CameraScreen>(),
                                            ScreenClass::of<StickerScreen>(), ScreenClass::of<CameraInfoScreen>()});
     }
     ~PhotoFixture()
     {
-        StateManager::resetForTesting();
+        StateManager::destroy();
         CameraManager::resetForTesting();
         stageFixture.reset();
         Global::stage = nullptr;
