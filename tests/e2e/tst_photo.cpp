@@ -117,6 +117,11 @@ private slots:
             stickers += child.toObject()["name"].toString() == "dispObj" || child.toObject()["name"].toString() == "sticker";
         QCOMPARE(stickers, 1);
 
+        // The handles of the sticker left active, to look for them in the picture.
+        QVERIFY(ask({{"cmd", "tap"}, {"x", turned.center().x()}, {"y", turned.center().y()}})["ok"].toBool());
+        const QPointF topLeftHandle = rectOf(node("_tlHandler")).center();
+        QVERIFY(!topLeftHandle.isNull());
+
         // Forward -> the options -> Save -> the dialog.
         QVERIFY(ask({{"cmd", "tap"}, {"path", "StickerScreen/CameraArrowBtn_forward"}})["ok"].toBool());
         const QJsonObject save = node("save_btn");
@@ -135,6 +140,8 @@ private slots:
         for (QPoint p : {QPoint(512, 760), QPoint(40, 730), QPoint(980, 730), QPoint(60, 384), QPoint(965, 384),
                          QPoint(960, 60), QPoint(850, 60)})
             QVERIFY2(near(saved.pixel(p), photo.pixel(p), 40), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+        // No handle: the photo shows where the top-left one stood (an empty corner of the crown).
+        QVERIFY2(near(saved.pixel(topLeftHandle.toPoint()), photo.pixel(topLeftHandle.toPoint()), 40), "a handle in the picture");
         // The sticker (a yellow crown) where it was left, and the logo over the top-left corner.
         QVERIFY(!near(saved.pixel(turned.center().toPoint() + QPoint(0, 12)), photo.pixel(turned.center().toPoint() + QPoint(0, 12)), 40));
         int logo = 0;
