@@ -40,23 +40,44 @@ step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/Poll
 step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
 step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
 step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# tap_first NAME: taps the first shown node of that name (visible ones are listed first).
+tap_first() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  local path
+  path=$(printf '%s' "$REPLY_LINE" | grep -o '"path":"[^"]*"' | head -n 1 | cut -d'"' -f4)
+  [ -n "$path" ] || { echo "[ tour ] no node named $1" >&2; return 1; }
+  tap "$path"
+}
+wait_node() { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
+step_videos() { wait_node video_button; tap_first video_button; wait_screen VideoSelectionScreen; wait_node VideoHolderMC; settle 2; }
+step_player() {
+  tap_first VideoHolderMC; wait_screen VideoScreen
+  # Shown once the page's player is ready; the back key then leads to the menu.
+  for _ in $(seq 1 150); do
+    ask '{"cmd":"screen"}'
+    case "$REPLY_LINE" in *'"visible":true'*) break ;; esac
+    sleep 0.2
+  done
+  settle 1
+}
+step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
 # Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
 step_camera() { ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
-               tap "$(find_path pimp_button)"; wait_screen CameraScreen; wait_name video; settle 1; }
-step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_name CameraInfoScreen; settle 1; }
+               tap_first pimp_button; wait_screen CameraScreen; wait_node video; settle 1; }
+step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
 step_stickers() {
   tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
   tap CameraScreen/CameraCaptureBtn; wait_screen StickerScreen; settle 1
   # the crown pulled straight up from the bar onto the photo, then its handles shown
   local c; c=$(node_centre 2); drag "$c" "$(echo "$c" | awk -F, '{printf "%d,%d", $1, $2 - ($2 / 2.2)}')"; settle 0.5
 }
-step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_name CameraInfoScreen; settle 1; }
+step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
 step_sticker_options() {
   tap StickerScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
-  tap StickerScreen/CameraArrowBtn_forward; wait_name StickerOptionsMC; settle 0.5
+  tap StickerScreen/CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 0.5
 }
-step_sticker_saved() { tap "$(find_path save_btn)"; wait_name ConfirmMessage; settle 1; }
-TOUR_STEPS=(splash menu poll poll_results send about settings
+step_sticker_saved() { tap_first save_btn; wait_node ConfirmMessage; settle 1; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings
             camera camera_info stickers sticker_info sticker_options sticker_saved)
 
 # ---- the channel ---------------------------------------------------------------------------
@@ -75,10 +96,7 @@ wait_screen() { ask "{\"cmd\":\"wait\",\"screen\":\"$1\",\"timeout_ms\":${2:-200
 tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
 settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
 shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
-wait_name()   { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
 drag()        { ask "{\"cmd\":\"drag\",\"from\":[$1],\"to\":[$2],\"ms\":400,\"steps\":16}"; }
-# find_path NAME: the path of the first shown node of that name.
-find_path()   { ask "{\"cmd\":\"find\",\"name\":\"$1\"}"; echo "$REPLY_LINE" | grep -o '"path":"[^"]*"' | head -n 1 | cut -d'"' -f4; }
 # node_centre NAME: "x,y" of the middle of the first node of that name.
 node_centre() {
   ask "{\"cmd\":\"find\",\"name\":\"$1\"}"

@@ -6,6 +6,8 @@
 #include "screens/online/PollScreen.h"
 #include "screens/online/SendScreen.h"
 #include "screens/online/SettingsScreen.h"
+#include "screens/online/VideoScreen.h"
+#include "screens/online/VideoSelectionScreen.h"
 #include "screens/photo/CameraInfoScreen.h"
 #include "screens/photo/CameraScreen.h"
 #include "screens/photo/StickerScreen.h"
@@ -16,7 +18,9 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
         ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<VideoScreen>(),
         ScreenClass::of<SettingsScreen>(),
+        ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
         ScreenClass::of<CameraScreen>(),
         ScreenClass::of<StickerScreen>(),

@@ -67,6 +67,13 @@ QImage SnapshotWriter::capture(QWidget *window)
         }
         painter.setRenderHints(view->renderHints());
         view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
+        // Native widgets laid over the scene (the web view) are drawn above it, as on screen.
+        for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child == view->viewport() || !child->isVisible() || child->inherits("QScrollBar"))
+                continue;
+            const QPoint at = child->mapTo(view, QPoint(0, 0)) - view->viewport()->mapTo(view, QPoint(0, 0));
+            painter.drawImage(at, child->grab().toImage());
+        }
         return shot;
     }
     return window->grab().toImage();
