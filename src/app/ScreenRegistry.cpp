@@ -11,6 +11,7 @@
 #include "screens/photo/CameraInfoScreen.h"
 #include "screens/photo/CameraScreen.h"
 #include "screens/photo/StickerScreen.h"
+#include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -25,6 +26,7 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<CameraScreen>(),
         ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<GameScreen>(),
         ScreenClass::of<CameraInfoScreen>(),
     };
 }

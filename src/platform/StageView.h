@@ -19,6 +19,8 @@ public:
 
 protected:
     void setupViewport(QWidget *viewport) override;
+    // The GPU slot's last frame, when it is shown, lies under the display tree.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
