@@ -8,21 +8,21 @@ ArgParser::ArgParser(std::string usage, std::string summary) : usage_(std::move(
 
 ArgParser &ArgParser::option(const std::string &name, const std::string &meta, const std::string &help, int count)
 {
-    specs_[name] = {meta, help, count};
+    definitions_[name] = {meta, help, count};
     order_.push_back(name);
     return *this;
 }
 
 ArgParser &ArgParser::flag(const std::string &name, const std::string &help)
 {
-    specs_[name] = {"", help, 0};
+    definitions_[name] = {"", help, 0};
     order_.push_back(name);
     return *this;
 }
 
 ArgParser &ArgParser::positional(const std::string &meta, const std::string &help)
 {
-    positionalSpecs_.emplace_back(meta, help);
+    positionalDefinitions_.emplace_back(meta, help);
     return *this;
 }
 
@@ -41,13 +41,13 @@ bool ArgParser::parse(const std::vector<std::string> &args)
                 arg = arg.substr(0, eq);
                 hasInline = true;
             }
-            const auto spec = specs_.find(arg);
-            if (spec == specs_.end())
+            const auto definition = definitions_.find(arg);
+            if (definition == definitions_.end())
                 throw UsageError("unknown option " + arg);
             if (given_.count(arg))
                 throw UsageError(arg + " is given twice");
             auto &values = given_[arg];
-            const int count = spec->second.count;
+            const int count = definition->second.count;
             if (count == 0) {
                 if (hasInline)
                     throw UsageError(arg + " takes no value");
@@ -56,32 +56,32 @@ bool ArgParser::parse(const std::vector<std::string> &args)
             if (hasInline) {
                 if (count != 1)
                     throw UsageError(arg + " takes " + std::to_string(count) + " values: " + arg + " " +
-                                     spec->second.meta);
+                                     definition->second.meta);
                 values.push_back(inlineValue);
                 continue;
             }
             for (int k = 0; k < count; ++k) {
                 if (i + 1 >= args.size() || (args[i + 1].starts_with("--") && args[i + 1].size() > 2))
-                    throw UsageError(count == 1 ? arg + " needs a value (" + arg + " " + spec->second.meta + ")"
+                    throw UsageError(count == 1 ? arg + " needs a value (" + arg + " " + definition->second.meta + ")"
                                                 : arg + " needs " + std::to_string(count) + " values (" + arg + " " +
-                                                      spec->second.meta + ")");
+                                                      definition->second.meta + ")");
                 values.push_back(args[++i]);
             }
         } else {
-            if (positionals_.size() >= positionalSpecs_.size())
+            if (positionals_.size() >= positionalDefinitions_.size())
                 throw UsageError("unexpected argument \"" + arg + "\"");
             positionals_.push_back(arg);
         }
     }
-    if (positionals_.size() < positionalSpecs_.size())
-        throw UsageError("missing " + positionalSpecs_[positionals_.size()].first);
+    if (positionals_.size() < positionalDefinitions_.size())
+        throw UsageError("missing " + positionalDefinitions_[positionals_.size()].first);
     return true;
 }
 
 std::string ArgParser::help() const
 {
     std::string out = "Usage: " + usage_ + "\n\n" + summary_ + "\n";
-    if (!positionalSpecs_.empty() || !order_.empty())
+    if (!positionalDefinitions_.empty() || !order_.empty())
         out += "\n";
     auto line = [&](std::string left, const std::string &text) {
         left = "  " + left;
@@ -91,11 +91,11 @@ std::string ArgParser::help() const
             left += "\n" + std::string(30, ' ');
         out += left + text + "\n";
     };
-    for (const auto &[meta, text] : positionalSpecs_)
+    for (const auto &[meta, text] : positionalDefinitions_)
         line(meta, text);
     for (const auto &name : order_) {
-        const auto &spec = specs_.at(name);
-        line(spec.meta.empty() ? name : name + " " + spec.meta, spec.help);
+        const auto &definition = definitions_.at(name);
+        line(definition.meta.empty() ? name : name + " " + definition.meta, definition.help);
     }
     line("--help", "show this help");
     return out;
@@ -119,8 +119,8 @@ const std::vector<std::string> &ArgParser::values(const std::string &name) const
 std::string ArgParser::required(const std::string &name) const
 {
     if (!has(name)) {
-        const auto spec = specs_.find(name);
-        throw UsageError(name + (spec != specs_.end() && !spec->second.meta.empty() ? " " + spec->second.meta : "") +
+        const auto definition = definitions_.find(name);
+        throw UsageError(name + (definition != definitions_.end() && !definition->second.meta.empty() ? " " + definition->second.meta : "") +
                          " is required");
     }
     return value(name);

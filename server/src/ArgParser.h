@@ -33,7 +33,7 @@ public:
     const std::string &positionalValue(std::size_t index) const { return positionals_.at(index); }
 
 private:
-    struct Spec {
+    struct OptionDefinition {
         std::string meta;
         std::string help;
         int count = 1; // 0 for a flag
@@ -41,8 +41,8 @@ private:
     std::string usage_;
     std::string summary_;
     std::vector<std::string> order_;
-    std::map<std::string, Spec> specs_;
-    std::vector<std::pair<std::string, std::string>> positionalSpecs_;
+    std::map<std::string, OptionDefinition> definitions_;
+    std::vector<std::pair<std::string, std::string>> positionalDefinitions_; // meta, help
     std::map<std::string, std::vector<std::string>> given_;
     std::vector<std::string> positionals_;
 };

@@ -73,13 +73,17 @@ Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
     if (mode == Mode::ReadWrite) {
-        exec("PRAGMA journal_mode=WAL");
+        auto session = this->session();
+        session.exec("PRAGMA journal_mode=WAL");
         // In WAL mode NORMAL loses nothing when the process is killed; only a power cut can drop
         // the last commits before a checkpoint.
-        exec("PRAGMA synchronous=NORMAL");
-        exec("PRAGMA foreign_keys=ON");
-        migrate();
+        session.exec("PRAGMA synchronous=NORMAL");
+        session.exec("PRAGMA foreign_keys=ON");
+        // A log that has grown under load is cut back to this when it starts over.
+        session.exec("PRAGMA journal_size_limit=4194304");
     }
+    if (mode == Mode::ReadWrite)
+        migrate();
 }
 
 Database::~Database()
@@ -88,32 +92,18 @@ Database::~Database()
         sqlite3_close(db_);
 }
 
-void Database::exec(const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : sqlite3_errmsg(db_);
-        sqlite3_free(err);
-        throw std::runtime_error("database: " + msg);
-    }
-}
-
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-
-int Database::changes() const { return sqlite3_changes(db_); }
-
 void Database::migrate()
 {
-    std::lock_guard lock(mutex_);
-    transaction([&] {
-        auto version = prepare("PRAGMA user_version");
+    auto session = this->session();
+    session.transaction([&] {
+        auto version = session.prepare("PRAGMA user_version");
         version.step();
         const auto current = version.integer(0);
         if (current > 1)
             throw std::runtime_error("database " + file_.string() + " was written by a newer bramble-server");
         if (current < 1) {
-            exec(schemaV1);
-            exec("PRAGMA user_version=1");
+            session.exec(schemaV1);
+            session.exec("PRAGMA user_version=1");
         }
     });
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +62,15 @@ std::int64_t readNumber(const char *text)
     return (ec == std::errc() && ptr == end) ? value : 0;
 }
 
+// The name of a document's root element; empty when it does not parse.
+std::string rootName(const std::string &data)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data.data(), data.size()))
+        return {};
+    return doc.document_element().name();
+}
+
 bool parses(const std::string &data, std::string *why = nullptr)
 {
     pugi::xml_document doc;
@@ -78,9 +88,26 @@ std::optional<std::string> DocumentStore::read(const std::string &name) const
 {
     if (!Files::isPlainName(name))
         return std::nullopt;
-    std::string data;
-    if (!Files::read(folder_ / (name + ".xml"), data))
+    const fs::path path = folder_ / (name + ".xml");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
+    const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    {
+        std::lock_guard lock(cacheMutex_);
+        const auto it = cache_.find(name);
+        if (it != cache_.end() && it->second.inode == st.st_ino && it->second.modified == modified &&
+            it->second.size == st.st_size)
+            return it->second.data;
+    }
+    std::string data;
+    if (!Files::read(path, data))
+        return std::nullopt;
+    // Only the few names of the versions list are ever published; the size check keeps
+    // requests for unknown names from filling the cache (they stop at stat() above).
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() < 256 || cache_.count(name))
+        cache_[name] = Cached{static_cast<std::uint64_t>(st.st_ino), modified, st.st_size, data};
     return data;
 }
 
@@ -108,6 +135,18 @@ DocumentStore::Published DocumentStore::publish(const fs::path &file)
         throw std::runtime_error(file.string() + " is not a well-formed XML document: " + why);
 
     PublishLock lock(folder_);
+    // The app keeps a fetched document only when its root is the shipped copy's. The published
+    // copy descends from the shipped one (seeding, then publishes checked here), so a document
+    // of another kind (an HTML page, another document's file) is refused before any device
+    // sees it.
+    std::string current;
+    if (Files::read(folder_ / fileName, current)) {
+        const std::string expected = rootName(current);
+        const std::string got = rootName(data);
+        if (!expected.empty() && got != expected)
+            throw std::runtime_error(fileName + ": its root element is <" + got + ">, but the published " + fileName +
+                                     " has <" + expected + ">; the app would not take it, so it is not published");
+    }
     pugi::xml_document versions;
     std::string listText;
     if (Files::read(folder_ / "versions.xml", listText)) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@ public:
     };
 
     // The bytes of a published document; none when `name` is not a plain name or not published.
+    // Documents are kept in memory while their file (replaced on every publish) stays the same.
     std::optional<std::string> read(const std::string &name) const;
     // Copies a document into the publish area and raises its number in the versions list,
     // appending an entry with number 1 when it is new. Throws std::runtime_error with a message
@@ -33,7 +36,15 @@ public:
     bool hasVersionsList() const;
 
 private:
+    struct Cached {
+        std::uint64_t inode = 0;
+        std::int64_t modified = 0; // ns
+        std::int64_t size = -1;
+        std::string data;
+    };
     std::filesystem::path folder_;
+    mutable std::mutex cacheMutex_;
+    mutable std::map<std::string, Cached> cache_;
 };
 
 } // namespace bramble

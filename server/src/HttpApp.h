@@ -3,7 +3,6 @@
 #include "RateLimiter.h"
 #include "ServeConfig.h"
 
-#include <atomic>
 #include <string>
 
 namespace bramble {
@@ -35,8 +34,9 @@ public:
 
     // Largest request body (the upload and its multipart framing).
     static constexpr std::size_t maxBody = 2'600'000;
-    // Largest URL-encoded form body.
+    // Largest URL-encoded form body, and the largest vote.
     static constexpr std::size_t maxForm = 64 * 1024;
+    static constexpr std::size_t maxVote = 8192;
 
     HttpApp(const ServeConfig &config, Stores stores);
 
@@ -45,30 +45,32 @@ public:
     int port() const { return port_; }
     // The base URL as it is printed: http://host:port/base/
     std::string url() const;
-    // Serves until stop() (from another thread).
-    void run();
+    // Serves until stop() (from another thread); false when serving could not start.
+    bool run();
     void stop();
 
 private:
-    void routeGet(const httplib::Request &req, httplib::Response &res);
-    void routePost(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
-    void document(const std::string &rest, httplib::Response &res);
-    void pollData(httplib::Response &res);
-    void pollAnswers(httplib::Response &res);
-    void videoList(const httplib::Request &req, httplib::Response &res);
-    void mediaFile(const std::string &name, httplib::Response &res);
-    void staticFile(const std::string &rest, httplib::Response &res);
-    void submitVote(const httplib::ContentReader &reader, httplib::Response &res);
-    void upload(const httplib::Request &req, const httplib::ContentReader &reader, httplib::Response &res);
-    void sendMail(const httplib::Request &req, const httplib::ContentReader &reader, httplib::Response &res);
-    std::string publicBase(const httplib::Request &req) const;
+    std::string rest(const HttpRequest &req) const; // the path below the base; empty outside it
+    std::size_t bodyLimit(const HttpRequest &req) const;
+    void route(HttpRequest &req, HttpServer::Reply reply);
+    void routeGet(const HttpRequest &req, HttpResponse &res);
+    void routePost(const HttpRequest &req, HttpResponse &res);
+    void document(const std::string &rest, HttpResponse &res);
+    void pollData(HttpResponse &res);
+    void pollAnswers(HttpResponse &res);
+    void videoList(const HttpRequest &req, HttpResponse &res);
+    void mediaFile(const std::string &name, HttpResponse &res);
+    void staticFile(const std::string &rest, HttpResponse &res);
+    void submitVote(const HttpRequest &req, HttpServer::Reply reply);
+    void upload(const HttpRequest &req, HttpResponse &res);
+    void sendMail(const HttpRequest &req, HttpResponse &res);
+    std::string publicBase(const HttpRequest &req) const;
 
     ServeConfig config_;
     Stores stores_;
     HttpServer server_;
     RateLimiter mailLimiter_;
     int port_ = -1;
-    std::atomic<bool> finished_{false};
 };
 
 } // namespace bramble

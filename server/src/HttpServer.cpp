@@ -1,14 +1,491 @@
 #include "HttpServer.h"
 
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bramble {
 
-void HttpServer::raiseBacklog(int backlog)
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::uint64_t> number(std::string_view text)
 {
-    const auto sock = svr_sock_.load();
-    if (sock != INVALID_SOCKET)
-        ::listen(sock, backlog); // listen() on a listening socket only changes its backlog
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// One "bytes=FIRST-LAST", "bytes=FIRST-" or "bytes=-SUFFIX" range of a file of `size` bytes.
+// False for a set of ranges or what is not a range: the whole file is sent then.
+bool singleRange(const std::string &header, std::uint64_t size, std::uint64_t &first, std::uint64_t &last,
+                 bool &unsatisfiable)
+{
+    unsatisfiable = false;
+    if (!header.starts_with("bytes=") || header.find(',') != std::string::npos)
+        return false;
+    const std::string_view spec = std::string_view(header).substr(6);
+    const auto dash = spec.find('-');
+    if (dash == std::string_view::npos)
+        return false;
+    const auto a = spec.substr(0, dash), b = spec.substr(dash + 1);
+    if (a.empty()) {
+        const auto suffix = number(b);
+        if (!suffix)
+            return false;
+        if (*suffix == 0 || size == 0) {
+            unsatisfiable = true;
+            return true;
+        }
+        first = *suffix >= size ? 0 : size - *suffix;
+        last = size - 1;
+        return true;
+    }
+    const auto from = number(a);
+    if (!from)
+        return false;
+    std::uint64_t to = size == 0 ? 0 : size - 1;
+    if (!b.empty()) {
+        const auto given = number(b);
+        if (!given || *given < *from)
+            return false;
+        to = std::min(to, *given);
+    }
+    if (*from >= size) {
+        unsatisfiable = true;
+        return true;
+    }
+    first = *from;
+    last = to;
+    return true;
+}
+
+struct StreamState {
+    std::function<std::optional<std::string>()> next;
+    std::string pending;
+    std::size_t offset = 0;
+};
+
+ssize_t readStream(void *cls, std::uint64_t, char *buf, std::size_t max)
+{
+    auto *s = static_cast<StreamState *>(cls);
+    try {
+        while (s->offset == s->pending.size()) {
+            auto piece = s->next();
+            if (!piece)
+                return MHD_CONTENT_READER_END_OF_STREAM;
+            s->pending = std::move(*piece);
+            s->offset = 0;
+        }
+    } catch (...) {
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
+    const std::size_t n = std::min(max, s->pending.size() - s->offset);
+    std::memcpy(buf, s->pending.data() + s->offset, n);
+    s->offset += n;
+    return static_cast<ssize_t>(n);
+}
+
+void freeStream(void *cls) { delete static_cast<StreamState *>(cls); }
+
+MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, const char *value)
+{
+    static_cast<std::vector<std::pair<std::string, std::string>> *>(cls)->emplace_back(key, value ? value : "");
+    return MHD_YES;
+}
+
+std::string addressOf(MHD_Connection *c)
+{
+    const auto *info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const sockaddr *sa = info->client_addr;
+    if (sa->sa_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(sa)->sin_addr, text, sizeof text);
+    else if (sa->sa_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(sa)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+struct HttpServer::Peer {
+    int fd = -1;
+    Clock::time_point since = Clock::now();
+    bool awaitingHead = true;
+    bool cut = false;
+};
+
+struct HttpServer::Request {
+    HttpServer *server = nullptr;
+    MHD_Connection *connection = nullptr;
+    HttpRequest request;
+    std::size_t limit = 0;
+    std::uint64_t received = 0;
+    bool dispatched = false;
+    std::mutex mutex;
+    bool suspended = false;
+    bool answered = false;
+    std::optional<HttpResponse> response;
+
+    void deliver(HttpResponse r)
+    {
+        std::lock_guard lock(mutex);
+        if (answered)
+            return;
+        answered = true;
+        response = std::move(r);
+        if (suspended) {
+            suspended = false;
+            --server->suspended_;
+            MHD_resume_connection(connection);
+        }
+    }
+};
+
+struct HttpServerCallbacks {
+    static MHD_Result queue(HttpServer::Request &r, HttpResponse &res)
+    {
+        MHD_Response *response = nullptr;
+        int status = res.status;
+        if (res.stream) {
+            auto *state = new StreamState{std::move(res.stream), {}, 0};
+            response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 32 * 1024, readStream, state, freeStream);
+            if (!response)
+                delete state;
+        } else if (res.file) {
+            const int fd = ::open(res.file->c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                if (fd >= 0)
+                    ::close(fd);
+                status = 404;
+                res.contentType = "text/plain; charset=utf-8";
+                const char *text = "Not found\n";
+                response = MHD_create_response_from_buffer(std::strlen(text), const_cast<char *>(text),
+                                                           MHD_RESPMEM_PERSISTENT);
+            } else {
+                const auto size = static_cast<std::uint64_t>(st.st_size);
+                std::uint64_t first = 0, last = size ? size - 1 : 0;
+                bool unsatisfiable = false;
+                const bool ranged = status == 200 && singleRange(r.request.header("Range"), size, first, last,
+                                                                 unsatisfiable);
+                if (ranged && unsatisfiable) {
+                    ::close(fd);
+                    status = 416;
+                    response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+                    if (response)
+                        MHD_add_response_header(response, "Content-Range", ("bytes */" + std::to_string(size)).c_str());
+                } else if (ranged) {
+                    status = 206;
+                    response = MHD_create_response_from_fd_at_offset64(last - first + 1, fd, first);
+                    if (response)
+                        MHD_add_response_header(response, "Content-Range",
+                                                ("bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                                 std::to_string(size))
+                                                    .c_str());
+                } else {
+                    response = MHD_create_response_from_fd64(size, fd);
+                }
+                if (!response)
+                    ::close(fd);
+                else
+                    MHD_add_response_header(response, "Accept-Ranges", "bytes");
+            }
+        } else {
+            response = MHD_create_response_from_buffer(res.body.size(), res.body.data(), MHD_RESPMEM_MUST_COPY);
+        }
+        if (!response)
+            return MHD_NO;
+        MHD_add_response_header(response, "Content-Type", res.contentType.c_str());
+        for (const auto &[name, value] : res.headers)
+            MHD_add_response_header(response, name.c_str(), value.c_str());
+        if (res.closeConnection)
+            MHD_add_response_header(response, "Connection", "close");
+        const MHD_Result ok = MHD_queue_response(r.connection, static_cast<unsigned>(status), response);
+        MHD_destroy_response(response);
+        if (r.server->logger_)
+            r.server->logger_(r.request, status);
+        return ok;
+    }
+
+    static MHD_Result refuse(HttpServer::Request &r, int status, const char *text)
+    {
+        HttpResponse res;
+        res.set(status, text);
+        res.closeConnection = true;
+        r.answered = true;
+        r.dispatched = true;
+        return queue(r, res);
+    }
+
+    static MHD_Result access(void *cls, MHD_Connection *connection, const char *url, const char *method,
+                             const char *, const char *upload, std::size_t *uploadSize, void **context)
+    {
+        auto *server = static_cast<HttpServer *>(cls);
+        if (!*context) {
+            // The head is in: the deadline no longer applies to this connection.
+            if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+                if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
+                    std::lock_guard lock(server->mutex_);
+                    peer->awaitingHead = false;
+                }
+            auto r = std::make_shared<HttpServer::Request>();
+            r->server = server;
+            r->connection = connection;
+            r->request.method = method;
+            r->request.path = url;
+            MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r->request.headers);
+            r->request.remoteAddr = addressOf(connection);
+            *context = new std::shared_ptr<HttpServer::Request>(r);
+            // Two different lengths would let a proxy and this server cut the stream apart in
+            // different places.
+            std::optional<std::string> length;
+            for (const auto &[name, value] : r->request.headers)
+                if (::strcasecmp(name.c_str(), "Content-Length") == 0) {
+                    if (length && *length != value)
+                        return refuse(*r, 400, "Bad request: conflicting Content-Length headers\n");
+                    length = value;
+                }
+            if (length) {
+                const auto declared = number(*length);
+                if (!declared)
+                    return refuse(*r, 400, "Bad request: Content-Length\n");
+                if (*declared > server->options_.drainLimit)
+                    return refuse(*r, 413, "Request body too large\n");
+            }
+            r->limit = std::min(server->bodyLimit_ ? server->bodyLimit_(r->request) : 0, server->options_.maxBody);
+            return MHD_YES;
+        }
+        auto r = *static_cast<std::shared_ptr<HttpServer::Request> *>(*context);
+        if (*uploadSize) {
+            const std::size_t n = *uploadSize;
+            *uploadSize = 0;
+            r->received += n;
+            if (r->received > server->options_.drainLimit)
+                return MHD_NO; // a chunked body past every limit: the connection is dropped
+            if (!r->request.bodyTooLong && r->request.body.size() + n <= r->limit)
+                r->request.body.append(upload, n);
+            else {
+                r->request.bodyTooLong = true;
+                r->request.body = std::string();
+            }
+            return MHD_YES;
+        }
+        if (!r->dispatched && r->received > server->options_.maxBody)
+            return refuse(*r, 413, "Request body too large\n");
+        if (!r->dispatched) {
+            r->dispatched = true;
+            try {
+                server->handler_(r->request, [r](HttpResponse res) { r->deliver(std::move(res)); });
+            } catch (...) {
+                HttpResponse res;
+                res.set(500, "Internal server error\n");
+                r->deliver(std::move(res));
+            }
+        }
+        std::unique_lock lock(r->mutex);
+        if (r->response) {
+            HttpResponse res = std::move(*r->response);
+            r->response.reset();
+            lock.unlock();
+            return queue(*r, res);
+        }
+        // Answered later (a vote waits for its commit): park the connection meanwhile.
+        r->suspended = true;
+        ++server->suspended_;
+        MHD_suspend_connection(connection);
+        return MHD_YES;
+    }
+
+    static void completed(void *cls, MHD_Connection *connection, void **context, MHD_RequestTerminationCode)
+    {
+        auto *server = static_cast<HttpServer *>(cls);
+        delete static_cast<std::shared_ptr<HttpServer::Request> *>(*context);
+        *context = nullptr;
+        // The next request's head has its own deadline.
+        if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+            if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
+                std::lock_guard lock(server->mutex_);
+                peer->awaitingHead = true;
+                peer->since = Clock::now();
+            }
+    }
+
+    static void notify(void *cls, MHD_Connection *connection, void **socketContext, MHD_ConnectionNotificationCode code)
+    {
+        auto *server = static_cast<HttpServer *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto *peer = new HttpServer::Peer;
+            if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+                peer->fd = info->connect_fd;
+            *socketContext = peer;
+            std::lock_guard lock(server->mutex_);
+            server->peers_.emplace(peer, true);
+        } else if (auto *peer = static_cast<HttpServer::Peer *>(*socketContext)) {
+            {
+                std::lock_guard lock(server->mutex_);
+                server->peers_.erase(peer);
+            }
+            delete peer;
+            *socketContext = nullptr;
+        }
+    }
+
+    // Decodes %XX in place, except %00: a NUL would cut the path short where the handlers see it.
+    static std::size_t unescape(void *, MHD_Connection *, char *s)
+    {
+        char *out = s;
+        for (const char *in = s; *in; ++in) {
+            if (in[0] == '%' && in[1] && in[2]) {
+                const int hi = hexValue(in[1]), lo = hexValue(in[2]);
+                if (hi >= 0 && lo >= 0 && (hi | lo) != 0) {
+                    *out++ = static_cast<char>(hi * 16 + lo);
+                    in += 2;
+                    continue;
+                }
+            }
+            *out++ = *in;
+        }
+        *out = '\0';
+        return static_cast<std::size_t>(out - s);
+    }
+};
+
+HttpServer::HttpServer(Options options, Handler handler, BodyLimit bodyLimit, Logger logger)
+    : options_(options), handler_(std::move(handler)), bodyLimit_(std::move(bodyLimit)), logger_(std::move(logger))
+{
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+    wait();
+    if (listenFd_ >= 0)
+        ::close(listenFd_);
+}
+
+int HttpServer::bind(const std::string &host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return -1;
+    int fd = -1;
+    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        // SO_REUSEADDR only: SO_REUSEPORT would let a second server bind the same port and
+        // silently take half of the connections.
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 4096) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0)
+        return -1;
+    sockaddr_storage bound{};
+    socklen_t len = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &len);
+    listenFd_ = fd;
+    if (bound.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<sockaddr_in *>(&bound)->sin_port);
+    return ntohs(reinterpret_cast<sockaddr_in6 *>(&bound)->sin6_port);
+}
+
+bool HttpServer::start()
+{
+    if (listenFd_ < 0)
+        return false;
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO | MHD_ALLOW_SUSPEND_RESUME;
+    const unsigned threads = static_cast<unsigned>(std::max(1, options_.threads));
+    daemon_ = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &HttpServerCallbacks::access, this, MHD_OPTION_LISTEN_SOCKET, listenFd_,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, options_.maxConnections,
+        MHD_OPTION_CONNECTION_TIMEOUT, options_.idleTimeoutSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        options_.headBuffer, MHD_OPTION_NOTIFY_COMPLETED, &HttpServerCallbacks::completed, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &HttpServerCallbacks::notify, this, MHD_OPTION_UNESCAPE_CALLBACK,
+        &HttpServerCallbacks::unescape, this, MHD_OPTION_END);
+    if (!daemon_)
+        return false;
+    sweeper_ = std::thread([this] { sweep(); });
+    return true;
+}
+
+void HttpServer::sweep()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        cv_.wait_for(lock, std::chrono::milliseconds(250));
+        const auto now = Clock::now();
+        for (auto &[peer, unused] : peers_) {
+            (void)unused;
+            // The connection stays registered until the library has closed it, so its socket
+            // is still this connection's own here.
+            if (peer->awaitingHead && !peer->cut && now - peer->since > options_.headDeadline && peer->fd >= 0) {
+                ::shutdown(peer->fd, SHUT_RDWR);
+                peer->cut = true;
+            }
+        }
+    }
+}
+
+void HttpServer::wait()
+{
+    {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return stopping_; });
+    }
+    if (sweeper_.joinable())
+        sweeper_.join();
+    if (daemon_) {
+        MHD_quiesce_daemon(daemon_);
+        // Parked requests are answered by their writers first; the library cannot stop with
+        // a connection still parked.
+        for (int i = 0; i < 1000 && suspended_ > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
+    }
+}
+
+void HttpServer::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    cv_.notify_all();
 }
 
 } // namespace bramble

@@ -40,8 +40,8 @@ std::int64_t MailQueue::enqueue(OutgoingMail mail)
         mail.created = std::time(nullptr);
     if (mail.messageId.empty())
         mail.messageId = "<" + std::to_string(mail.created) + "." + Files::randomHex(8) + "@" + domain_ + ">";
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("INSERT INTO outbox (created, message_id, to_addr, reply_to, subject, body, attachment, "
+    auto session = db_.session();
+    auto q = session.prepare("INSERT INTO outbox (created, message_id, to_addr, reply_to, subject, body, attachment, "
                          "include_glimmet, status, attempts, next_attempt) VALUES (?,?,?,?,?,?,?,?, 'queued', 0, ?)");
     q.bind(1, mail.created).bind(2, mail.messageId).bind(3, mail.to).bind(4, mail.replyTo).bind(5, mail.subject);
     q.bind(6, mail.body);
@@ -51,13 +51,13 @@ std::int64_t MailQueue::enqueue(OutgoingMail mail)
         q.bind(7, mail.attachment);
     q.bind(8, mail.includeGlimmet).bind(9, mail.created);
     q.run();
-    return db_.lastInsertId();
+    return session.lastInsertId();
 }
 
 std::optional<OutgoingMail> MailQueue::nextDue(std::int64_t now)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare(std::string("SELECT ") + columns +
+    auto session = db_.session();
+    auto q = session.prepare(std::string("SELECT ") + columns +
                          " FROM outbox WHERE status = 'queued' AND next_attempt <= ? ORDER BY next_attempt, id LIMIT 1");
     q.bind(1, now);
     if (!q.step())
@@ -67,8 +67,8 @@ std::optional<OutgoingMail> MailQueue::nextDue(std::int64_t now)
 
 void MailQueue::markSent(std::int64_t id, std::int64_t now)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("UPDATE outbox SET status = 'sent', attempts = attempts + 1, sent_at = ?, last_error = '' "
+    auto session = db_.session();
+    auto q = session.prepare("UPDATE outbox SET status = 'sent', attempts = attempts + 1, sent_at = ?, last_error = '' "
                          "WHERE id = ?");
     q.bind(1, now).bind(2, id);
     q.run();
@@ -76,25 +76,25 @@ void MailQueue::markSent(std::int64_t id, std::int64_t now)
 
 void MailQueue::markRetry(std::int64_t id, int attempts, std::int64_t nextAttempt, const std::string &error)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("UPDATE outbox SET attempts = ?, next_attempt = ?, last_error = ? WHERE id = ?");
+    auto session = db_.session();
+    auto q = session.prepare("UPDATE outbox SET attempts = ?, next_attempt = ?, last_error = ? WHERE id = ?");
     q.bind(1, static_cast<std::int64_t>(attempts)).bind(2, nextAttempt).bind(3, error).bind(4, id);
     q.run();
 }
 
 void MailQueue::markFailed(std::int64_t id, int attempts, const std::string &error)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("UPDATE outbox SET status = 'failed', attempts = ?, last_error = ? WHERE id = ?");
+    auto session = db_.session();
+    auto q = session.prepare("UPDATE outbox SET status = 'failed', attempts = ?, last_error = ? WHERE id = ?");
     q.bind(1, static_cast<std::int64_t>(attempts)).bind(2, error).bind(3, id);
     q.run();
 }
 
 std::vector<OutgoingMail> MailQueue::list()
 {
-    std::lock_guard lock(db_.mutex());
+    auto session = db_.session();
     std::vector<OutgoingMail> out;
-    auto q = db_.prepare(std::string("SELECT ") + columns + " FROM outbox ORDER BY id");
+    auto q = session.prepare(std::string("SELECT ") + columns + " FROM outbox ORDER BY id");
     while (q.step())
         out.push_back(readRow(q));
     return out;
@@ -102,8 +102,8 @@ std::vector<OutgoingMail> MailQueue::list()
 
 std::optional<OutgoingMail> MailQueue::get(std::int64_t id)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare(std::string("SELECT ") + columns + " FROM outbox WHERE id = ?");
+    auto session = db_.session();
+    auto q = session.prepare(std::string("SELECT ") + columns + " FROM outbox WHERE id = ?");
     q.bind(1, id);
     if (!q.step())
         return std::nullopt;

@@ -11,8 +11,8 @@ PollStore::PollStore(Database &db) : db_(db) {}
 
 std::optional<Poll> PollStore::current()
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("SELECT id, created, cy_question, cy_answer1, cy_answer2, cy_answer3, "
+    auto session = db_.session();
+    auto q = session.prepare("SELECT id, created, cy_question, cy_answer1, cy_answer2, cy_answer3, "
                          "en_question, en_answer1, en_answer2, en_answer3 FROM polls ORDER BY id DESC LIMIT 1");
     if (!q.step())
         return std::nullopt;
@@ -30,8 +30,8 @@ std::optional<Poll> PollStore::current()
 
 std::int64_t PollStore::set(const PollText &cy, const PollText &en)
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("INSERT INTO polls (created, cy_question, cy_answer1, cy_answer2, cy_answer3, "
+    auto session = db_.session();
+    auto q = session.prepare("INSERT INTO polls (created, cy_question, cy_answer1, cy_answer2, cy_answer3, "
                          "en_question, en_answer1, en_answer2, en_answer3) VALUES (?,?,?,?,?,?,?,?,?)");
     q.bind(1, static_cast<std::int64_t>(std::time(nullptr)));
     q.bind(2, cy.question);
@@ -41,14 +41,14 @@ std::int64_t PollStore::set(const PollText &cy, const PollText &en)
     for (int i = 0; i < 3; ++i)
         q.bind(7 + i, en.answers[i]);
     q.run();
-    return db_.lastInsertId();
+    return session.lastInsertId();
 }
 
 std::array<std::int64_t, 3> PollStore::results(std::int64_t pollId)
 {
-    std::lock_guard lock(db_.mutex());
+    auto session = db_.session();
     std::array<std::int64_t, 3> counts{0, 0, 0};
-    auto q = db_.prepare("SELECT choice, COUNT(*) FROM votes WHERE poll_id = ? GROUP BY choice");
+    auto q = session.prepare("SELECT choice, COUNT(*) FROM votes WHERE poll_id = ? GROUP BY choice");
     q.bind(1, pollId);
     while (q.step()) {
         const auto choice = q.integer(0);

@@ -16,16 +16,16 @@ namespace bramble {
 namespace {
 bool metaFlag(Database &db, const char *key)
 {
-    std::lock_guard lock(db.mutex());
-    auto q = db.prepare("SELECT 1 FROM meta WHERE key = ?");
+    auto session = db.session();
+    auto q = session.prepare("SELECT 1 FROM meta WHERE key = ?");
     q.bind(1, std::string_view(key));
     return q.step();
 }
 
 void setMetaFlag(Database &db, const char *key)
 {
-    std::lock_guard lock(db.mutex());
-    auto q = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, '1')");
+    auto session = db.session();
+    auto q = session.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, '1')");
     q.bind(1, std::string_view(key));
     q.run();
 }

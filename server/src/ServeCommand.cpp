@@ -18,7 +18,9 @@
 #include "VideoStore.h"
 #include "VoteWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -58,9 +60,19 @@ ArgParser parser()
         .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
         .option("--static", "DIR", "static files (default: the source tree's server/static/)")
         .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
-        .option("--threads", "N", "request threads, one per open connection (default 64)")
+        .option("--threads", "N", "request threads, each serving many connections (default: one a core)")
         .flag("--quiet", "no log line per request");
     return p;
+}
+
+// Each open connection is a descriptor; thousands of clients may hold one at once.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 std::string normaliseBase(std::string base)
@@ -112,7 +124,8 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
-    c.threads = p.integer("--threads", 64, 2, 1024);
+    c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 64u)), 2,
+                          1024);
     c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
     c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
     c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);
@@ -134,7 +147,8 @@ int ServeCommand::serve(const ServeConfig &config)
     Database db(folder.database());
     // Checkpoints run beside the requests, not inside a commit.
     Checkpointer checkpointer(folder.database());
-    db.exec("PRAGMA wal_autocheckpoint=0");
+    db.session().exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer.watch(db);
     DocumentStore documents(folder.publish());
     PollStore polls(db);
     UploadStore uploads(db, folder.uploads());
@@ -169,13 +183,16 @@ int ServeCommand::serve(const ServeConfig &config)
         sender->start();
     Log::line("Server", "data folder " + folder.root().string());
     Log::line("Server", "listening on " + app.url());
-    app.run();
+    raiseOpenFileLimit();
+    const bool served = app.run();
+    if (!served)
+        std::cerr << "bramble-server: serve: the HTTP server did not start\n";
     votes.stop();
     if (sender)
         sender->stop();
     checkpointer.stop();
     Log::line("Server", "stopped");
-    return 0;
+    return served ? 0 : 1;
 }
 
 } // namespace bramble

@@ -21,7 +21,7 @@ struct ServeConfig {
     std::string senderName = "Bramble a Fidget";
     int smtpRetrySeconds = 30;
     int mailLimit = 20;     // accepted mails per client and hour
-    int threads = 64;       // request threads (one per open connection)
+    int threads = 4;        // request threads, each serving many connections
     bool quiet = false;     // no line per request
 };
 

@@ -30,8 +30,8 @@ std::string UploadStore::store(std::string_view data)
     std::strftime(day, sizeof day, "%Y%m%d", &utc);
     const std::string name = std::string("photo_") + day + "_" + Files::randomHex(8) + ".jpg";
     Files::writeAtomically(folder_ / name, data);
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("INSERT INTO uploads (name, size, created) VALUES (?,?,?)");
+    auto session = db_.session();
+    auto q = session.prepare("INSERT INTO uploads (name, size, created) VALUES (?,?,?)");
     q.bind(1, name).bind(2, static_cast<std::int64_t>(data.size())).bind(3, static_cast<std::int64_t>(now));
     q.run();
     return name;
@@ -42,8 +42,8 @@ bool UploadStore::exists(std::string_view name)
     if (!Files::isGeneratedFileName(name))
         return false;
     {
-        std::lock_guard lock(db_.mutex());
-        auto q = db_.prepare("SELECT 1 FROM uploads WHERE name = ?");
+        auto session = db_.session();
+        auto q = session.prepare("SELECT 1 FROM uploads WHERE name = ?");
         q.bind(1, name);
         if (!q.step())
             return false;
@@ -56,9 +56,9 @@ std::filesystem::path UploadStore::pathOf(std::string_view name) const { return 
 
 std::vector<UploadStore::Info> UploadStore::list()
 {
-    std::lock_guard lock(db_.mutex());
+    auto session = db_.session();
     std::vector<Info> out;
-    auto q = db_.prepare("SELECT name, size, created FROM uploads ORDER BY created, name");
+    auto q = session.prepare("SELECT name, size, created FROM uploads ORDER BY created, name");
     while (q.step())
         out.push_back({q.text(0), q.integer(1), q.integer(2)});
     return out;

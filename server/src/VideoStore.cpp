@@ -54,26 +54,26 @@ Video VideoStore::add(const std::string &title, const std::filesystem::path &thu
     Files::writeAtomically(folder_ / v.thumbnail, picture);
     Files::copyAtomically(media, folder_ / v.media);
 
-    std::lock_guard lock(db_.mutex());
-    db_.transaction([&] {
-        auto pos = db_.prepare("SELECT IFNULL(MAX(position), 0) + 1 FROM videos");
+    auto session = db_.session();
+    session.transaction([&] {
+        auto pos = session.prepare("SELECT IFNULL(MAX(position), 0) + 1 FROM videos");
         pos.step();
         v.position = pos.integer(0);
-        auto q = db_.prepare("INSERT INTO videos (position, created, title, privacy, thumbnail, media, media_type) "
+        auto q = session.prepare("INSERT INTO videos (position, created, title, privacy, thumbnail, media, media_type) "
                              "VALUES (?,?,?,?,?,?,?)");
         q.bind(1, v.position).bind(2, v.created).bind(3, v.title).bind(4, v.privacy).bind(5, v.thumbnail);
         q.bind(6, v.media).bind(7, v.mediaType);
         q.run();
-        v.id = db_.lastInsertId();
+        v.id = session.lastInsertId();
     });
     return v;
 }
 
 std::vector<Video> VideoStore::list()
 {
-    std::lock_guard lock(db_.mutex());
+    auto session = db_.session();
     std::vector<Video> out;
-    auto q = db_.prepare("SELECT id, position, created, title, privacy, thumbnail, media, media_type FROM videos "
+    auto q = session.prepare("SELECT id, position, created, title, privacy, thumbnail, media, media_type FROM videos "
                          "ORDER BY position, id");
     while (q.step()) {
         Video v;
@@ -92,8 +92,8 @@ std::vector<Video> VideoStore::list()
 
 bool VideoStore::empty()
 {
-    std::lock_guard lock(db_.mutex());
-    auto q = db_.prepare("SELECT 1 FROM videos LIMIT 1");
+    auto session = db_.session();
+    auto q = session.prepare("SELECT 1 FROM videos LIMIT 1");
     return !q.step();
 }
 

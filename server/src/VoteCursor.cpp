@@ -4,7 +4,7 @@ namespace bramble {
 
 VoteCursor::VoteCursor(const std::filesystem::path &databaseFile, std::int64_t pollId)
     : db_(databaseFile, Database::Mode::ReadOnly),
-      query_(db_.prepare("SELECT choice FROM votes WHERE poll_id = ? ORDER BY id"))
+      session_(db_.session()), query_(session_.prepare("SELECT choice FROM votes WHERE poll_id = ? ORDER BY id"))
 {
     query_.bind(1, pollId);
 }

@@ -18,6 +18,7 @@ public:
 
 private:
     Database db_;
+    DatabaseSession session_; // the connection is the cursor's own: hold it throughout
     SqlStatement query_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <ctime>
 #include <exception>
+#include <future>
+#include <memory>
+#include <stdexcept>
 
 namespace bramble {
 
@@ -13,16 +16,26 @@ VoteWriter::~VoteWriter() { stop(); }
 
 PollStore::VoteResult VoteWriter::vote(std::string welshLabel)
 {
-    std::future<PollStore::VoteResult> result;
+    auto result = std::make_shared<std::promise<PollStore::VoteResult>>();
+    auto future = result->get_future();
+    submit(std::move(welshLabel), [result](PollStore::VoteResult r, std::exception_ptr error) {
+        if (error)
+            result->set_exception(error);
+        else
+            result->set_value(r);
+    });
+    return future.get();
+}
+
+void VoteWriter::submit(std::string welshLabel, Done done)
+{
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw std::runtime_error("the vote writer has stopped");
-        queue_.push_back({std::move(welshLabel), {}});
-        result = queue_.back().result.get_future();
+        queue_.push_back({std::move(welshLabel), std::move(done)});
     }
     cv_.notify_one();
-    return result.get();
 }
 
 void VoteWriter::stop()
@@ -56,14 +69,14 @@ void VoteWriter::write(std::vector<Pending> &batch)
 {
     std::vector<PollStore::VoteResult> results(batch.size(), PollStore::VoteResult::NoPoll);
     try {
-        std::lock_guard lock(db_.mutex());
-        db_.transaction([&] {
-            auto poll = db_.prepare("SELECT id, cy_answer1, cy_answer2, cy_answer3 FROM polls ORDER BY id DESC LIMIT 1");
+        auto session = db_.session();
+        session.transaction([&] {
+            auto poll = session.prepare("SELECT id, cy_answer1, cy_answer2, cy_answer3 FROM polls ORDER BY id DESC LIMIT 1");
             if (!poll.step())
                 return; // every vote: NoPoll
             const std::int64_t pollId = poll.integer(0);
             const std::string labels[3] = {poll.text(1), poll.text(2), poll.text(3)};
-            auto insert = db_.prepare("INSERT INTO votes (poll_id, choice, created) VALUES (?,?,?)");
+            auto insert = session.prepare("INSERT INTO votes (poll_id, choice, created) VALUES (?,?,?)");
             const auto now = static_cast<std::int64_t>(std::time(nullptr));
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 int choice = 0;
@@ -83,11 +96,11 @@ void VoteWriter::write(std::vector<Pending> &batch)
     } catch (...) {
         const auto error = std::current_exception();
         for (auto &p : batch)
-            p.result.set_exception(error);
+            p.done(PollStore::VoteResult::NoPoll, error);
         return;
     }
     for (std::size_t i = 0; i < batch.size(); ++i)
-        batch[i].result.set_value(results[i]);
+        batch[i].done(results[i], nullptr);
 }
 
 } // namespace bramble

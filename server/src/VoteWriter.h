@@ -2,7 +2,8 @@
 #include "PollStore.h"
 
 #include <condition_variable>
-#include <future>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,13 +26,17 @@ public:
     // Stores one vote (see PollStore::vote) and returns once it is committed. Throws when the
     // database fails.
     PollStore::VoteResult vote(std::string welshLabel);
+    // The same without waiting: `done` runs on the writer's thread once the vote's batch is
+    // committed (with the result) or has failed (with the error).
+    using Done = std::function<void(PollStore::VoteResult, std::exception_ptr)>;
+    void submit(std::string welshLabel, Done done);
     // Writes what is pending and ends the writer thread.
     void stop();
 
 private:
     struct Pending {
         std::string label;
-        std::promise<PollStore::VoteResult> result;
+        Done done;
     };
     void run();
     void write(std::vector<Pending> &batch);

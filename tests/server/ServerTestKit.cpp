@@ -32,6 +32,9 @@ std::unique_ptr<httplib::Client> client(const TestContentServer &server)
     c->set_connection_timeout(5, 0);
     c->set_read_timeout(30, 0);
     c->set_write_timeout(30, 0);
+    // The client writes a POST's head and body apart: with Nagle's rule on, the body waits for
+    // the server's delayed ACK (40 ms a request).
+    c->set_tcp_nodelay(true);
     return c;
 }
 

@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("the versions list") << kit::fixture("publish/versions.xml") << "kept by the server";
         QTest::newRow("missing file") << kit::fixture("publish/missing.xml") << "cannot read";
         QTest::newRow("not .xml") << kit::fixture("static/robots.txt") << "ends in \".xml\"";
+        QTest::newRow("another root element (a login page)")
+            << kit::fixture("publish-foreign/lang_cy.xml") << "its root element is <html>, but the published lang_cy.xml has <lang>";
     }
     void publishRefusals()
     {

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 const QStringList welsh{QString::fromUtf8("Pa gêm mae dy gi yn ei hoffi orau?"), QString::fromUtf8("Nôl y bêl"),
@@ -151,6 +153,41 @@ private slots:
             t.join();
         QCOMPARE(ok.load(), 400);
         QCOMPARE(answers().size(), before + 400);
+    }
+
+    void walStaysBoundedUnderVotes()
+    {
+        // Without real checkpoints the write-ahead log grows by several KB a vote (tens of MB
+        // for these 12,000); checkpointed as it grows, it starts over every few MB.
+        const std::string wal = (server->dataDir() + "/bramble.db-wal").toStdString();
+        std::atomic<bool> loading{true};
+        std::uintmax_t largest = 0;
+        std::thread sampler([&] {
+            while (loading) {
+                std::error_code ec;
+                largest = std::max(largest, std::filesystem::file_size(wal, ec) * !ec);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        std::atomic<int> ok{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                auto c = kit::client(*server);
+                c->set_keep_alive(true);
+                for (int i = 0; i < 1500; ++i) {
+                    auto r = kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[1 + (t + i) % 3])}});
+                    if (r && r->status == 200)
+                        ++ok;
+                }
+            });
+        for (auto &t : threads)
+            t.join();
+        loading = false;
+        sampler.join();
+        QCOMPARE(ok.load(), 12000);
+        qInfo("largest write-ahead log during 12,000 votes: %.1f MB", double(largest) / 1e6);
+        QVERIFY2(largest < 16'000'000, qPrintable(QString::number(double(largest) / 1e6) + " MB"));
     }
 
     void newPollStartsAtZero()
