@@ -62,6 +62,7 @@ void Bramble_EntryPoint::start()
     auto *stage = qobject_cast<Stage *>(scene());
 
     _preloader = new Preloader;
+    connect(_preloader, &Preloader::imageShown, this, &Bramble_EntryPoint::launchImageShown);
     addChild(_preloader);
 
     if (!Global::stage)
@@ -146,6 +147,18 @@ void Bramble_EntryPoint::librariesLoaded()
 
 void Bramble_EntryPoint::raceDefinitionsLoaded()
 {
+    // Making the GPU context holds the main thread for a while: the launch picture is painted
+    // before it starts, not after.
+    if (_preloader && !_preloader->isFirstPictureDone()) {
+        connect(_preloader, &Preloader::firstPictureDone, this,
+                [this] { guarded([this] { requestGpuContext(); }); }, Qt::SingleShotConnection);
+        return;
+    }
+    requestGpuContext();
+}
+
+void Bramble_EntryPoint::requestGpuContext()
+{
     setPhase(Phase::CreatingGpuContext);
     auto *stage = qobject_cast<Stage *>(scene());
     Global::stage3DManager = Stage3DManager::getStage3DManager(stage);
@@ -166,6 +179,20 @@ void Bramble_EntryPoint::gpuContextDone(bool created)
     disconnect(Global::stage3DProxy, nullptr, this, nullptr);
     if (!created)
         Log::line(QStringLiteral("[ Bramble_EntryPoint ] No GPU context on this device: the race is switched off"));
+    // The atlas image has been decoding on a worker thread since the launch image went up; by
+    // now it is normally done.
+    atlas::SpritesheetManager::whenDecoded(this, [this](bool ok, const QString &imageFile) {
+        guarded([this, ok, imageFile] {
+            if (ok)
+                showScreens();
+            else
+                fail(imageFile);
+        });
+    });
+}
+
+void Bramble_EntryPoint::showScreens()
+{
     if (_preloader) {
         removeChild(_preloader);
         _preloader->deleteLater();

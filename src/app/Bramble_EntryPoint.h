@@ -40,6 +40,8 @@ public:
 
 signals:
     void phaseChanged(Bramble_EntryPoint::Phase phase);
+    // The launch picture is on the stage (it decodes while the chain goes on).
+    void launchImageShown();
 
 private:
     void setPhase(Phase phase);
@@ -50,7 +52,10 @@ private:
     void settingsLoaded();
     void librariesLoaded();
     void raceDefinitionsLoaded();
+    void requestGpuContext();
     void gpuContextDone(bool created);
+    // The atlas is decoded too: the launch image gives way to the screens.
+    void showScreens();
     // Checks that a shipped document is there and parses; otherwise shows the error screen.
     bool requireDocument(const QString &relativePath);
     bool requireFile(const QString &relativePath);

@@ -16,7 +16,12 @@ public:
     // Full screen, or a window of the size BRAMBLE_SCREEN gives.
     void showOnDevice();
 
+signals:
+    // A frame of the stage has been drawn into the viewport.
+    void painted();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void setupViewport(QWidget *viewport) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
