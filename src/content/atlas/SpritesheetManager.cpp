@@ -1,6 +1,7 @@
 #include "SpritesheetManager.h"
 
 #include "app/Global.h"
+#include "content/SpriteFrame.h"
 #include "platform/Bitmap.h"
 #include "platform/BrambleError.h"
 #include "platform/ImageDecoder.h"
@@ -42,10 +43,10 @@ bool SpritesheetManager::init(QString *failedFile)
     QFile json(Storage::appFile(jsonFile));
     if (!json.open(QIODevice::ReadOnly))
         return failed(jsonFile);
-    const QJsonValue frames = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("frames"));
-    if (!frames.isObject())
+    bool framesOk = false;
+    s_frames = SpriteFrame::framesOf(json.readAll(), &framesOk);
+    if (!framesOk)
         return failed(jsonFile);
-    s_frames = frames.toObject();
     s_imageFile = QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class);
     s_image = QImage();
     const QFileInfo imageInfo(Storage::appFile(s_imageFile));
@@ -90,11 +91,7 @@ Bitmap *SpritesheetManager::getAssetAsBitmap(const QString &asset_name, bool smo
 {
     if (!s_frames.contains(asset_name))
         throw BrambleError(QStringLiteral("An interface picture with the name '%1' does not exist").arg(asset_name));
-    const QJsonObject frame = s_frames.value(asset_name).toObject().value(QStringLiteral("frame")).toObject();
-    const QRect source(int(frame.value(QStringLiteral("x")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("y")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("w")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("h")).toDouble() * s_jsonScale));
+    const QRect source = SpriteFrame::sourceRect(s_frames.value(asset_name).toObject(), s_jsonScale, image().size());
     QImage picture(source.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
