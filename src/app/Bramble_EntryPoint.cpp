@@ -21,6 +21,7 @@
 #include "platform/Stage3DManager.h"
 #include "platform/Stage3DProxy.h"
 #include "platform/Storage.h"
+#include "platform/Ticker.h"
 #include "platform/XmlLoader.h"
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
@@ -71,6 +72,19 @@ void Bramble_EntryPoint::start()
     Global::stageWidth = screen.width();
     Global::stageHeight = screen.height();
 
+    // Opening the saved data writes it to the device, which can take longer than the whole
+    // launch picture: the picture is painted first, and the chain goes on at the next frame.
+    if (_preloader->isFirstPictureDone()) {
+        openAndUpdate();
+        return;
+    }
+    connect(_preloader, &Preloader::firstPictureDone, this, [this] {
+        Ticker::instance().callLater(0, this, [this] { guarded([this] { openAndUpdate(); }); });
+    }, Qt::SingleShotConnection);
+}
+
+void Bramble_EntryPoint::openAndUpdate()
+{
     // No rating prompt on this build (DeviceCapabilities::hasRatingPrompt() is false).
     Save::init();
     AnalyticsManager::init();

@@ -48,6 +48,8 @@ private:
     // Runs one step of the chain; an error thrown in it shows the error screen.
     void guarded(const std::function<void()> &step);
     void start();
+    // Saved data, analytics, the atlas, then the content update.
+    void openAndUpdate();
     void contentUpdated();
     void settingsLoaded();
     void librariesLoaded();
