@@ -14,6 +14,7 @@
 #include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/DeviceScreen.h"
+#include "platform/Fonts.h"
 #include "platform/KeepAwake.h"
 #include "platform/Log.h"
 #include "platform/SnapshotWriter.h"
@@ -85,6 +86,8 @@ void Bramble_EntryPoint::start()
 
 void Bramble_EntryPoint::openAndUpdate()
 {
+    // Nothing before this point draws text; the font set-up wakes the font database.
+    Fonts::registerEmbeddedFonts();
     // No rating prompt on this build (DeviceCapabilities::hasRatingPrompt() is false).
     Save::init();
     AnalyticsManager::init();

@@ -1,6 +1,5 @@
 #include "AutomationApp.h"
 #include "Bramble.h"
-#include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/SnapshotWriter.h"
 #include "platform/Stage.h"
@@ -61,7 +60,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bramble"));
     QCoreApplication::setOrganizationName(QStringLiteral("bramble"));
-    Fonts::registerEmbeddedFonts();
+    // The embedded fonts are registered by the start-up chain once the launch picture is up.
 
     Stage stage;
     StageView view(&stage);
