@@ -32,7 +32,36 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-TOUR_STEPS=(splash menu)
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# tap_first NAME: taps the first shown node of that name (visible ones are listed first).
+tap_first() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  local path
+  path=$(printf '%s' "$REPLY_LINE" | grep -o '"path":"[^"]*"' | head -n 1 | cut -d'"' -f4)
+  [ -n "$path" ] || { echo "[ tour ] no node named $1" >&2; return 1; }
+  tap "$path"
+}
+wait_node() { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}"; }
+step_videos() { wait_node video_button; tap_first video_button; wait_screen VideoSelectionScreen; wait_node VideoHolderMC; settle 2; }
+step_player() {
+  tap_first VideoHolderMC; wait_screen VideoScreen
+  # Shown once the page's player is ready; the back key then leads to the menu.
+  for _ in $(seq 1 150); do
+    ask '{"cmd":"screen"}'
+    case "$REPLY_LINE" in *'"visible":true'*) break ;; esac
+    sleep 0.2
+  done
+  settle 1
+}
+step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

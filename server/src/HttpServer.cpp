@@ -344,7 +344,7 @@ struct HttpServerCallbacks {
                 peer->fd = info->connect_fd;
             *socketContext = peer;
             std::lock_guard lock(server->mutex_);
-            server->peers_.emplace(peer, true);
+            server->peers_.insert(peer);
         } else if (auto *peer = static_cast<HttpServer::Peer *>(*socketContext)) {
             {
                 std::lock_guard lock(server->mutex_);
@@ -448,8 +448,7 @@ void HttpServer::sweep()
     while (!stopping_) {
         cv_.wait_for(lock, std::chrono::milliseconds(250));
         const auto now = Clock::now();
-        for (auto &[peer, unused] : peers_) {
-            (void)unused;
+        for (Peer *peer : peers_) {
             // The connection stays registered until the library has closed it, so its socket
             // is still this connection's own here.
             if (peer->awaitingHead && !peer->cut && now - peer->since > options_.headDeadline && peer->fd >= 0) {

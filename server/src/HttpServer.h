@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -72,7 +72,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stopping_ = false;
-    std::unordered_map<Peer *, bool> peers_; // for the head deadline
+    std::unordered_set<Peer *> peers_; // for the head deadline
     std::atomic<int> suspended_{0};
     std::thread sweeper_;
 };

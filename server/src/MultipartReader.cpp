@@ -144,7 +144,16 @@ MultipartReader::Result MultipartReader::read(std::string_view body, std::string
             result.outcome = Outcome::PartWithoutName; // every part names its field
             return result;
         }
-        const std::size_t end = body.find(delimiter, pos);
+        // The data ends at the next delimiter line; "--xyz" followed by more of a longer word
+        // ("--xyzz") is data.
+        std::size_t end = body.find(delimiter, pos);
+        while (end != std::string_view::npos) {
+            const std::size_t after = end + delimiter.size();
+            const char next = after < body.size() ? body[after] : '\0';
+            if (next == '-' || next == '\r' || next == ' ' || next == '\t')
+                break;
+            end = body.find(delimiter, end + 1);
+        }
         if (end == std::string_view::npos)
             return result;
         part.data = body.substr(pos, end - pos);

@@ -60,7 +60,7 @@ ArgParser parser()
         .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
         .option("--static", "DIR", "static files (default: the source tree's server/static/)")
         .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
-        .option("--threads", "N", "request threads, each serving many connections (default: one a core)")
+        .option("--threads", "N", "request threads, each serving many connections (default: half the cores)")
         .flag("--quiet", "no log line per request");
     return p;
 }
@@ -124,8 +124,10 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
-    c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 64u)), 2,
-                          1024);
+    // Half the cores by default: the vote writer and the checkpointer need cores of their own
+    // (measured: more request threads than that lowered the vote rate under load).
+    c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 64u)),
+                          2, 1024);
     c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
     c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
     c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);

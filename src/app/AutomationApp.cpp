@@ -10,6 +10,7 @@
 #include "platform/Stage.h"
 #include "platform/StageView.h"
 #include "platform/Ticker.h"
+#include "platform/WebView.h"
 #include "ui/SoundEmbed.h"
 
 #include <QApplication>
@@ -60,13 +61,13 @@ QJsonObject AutomationApp::screenFields() const
 {
     const QString screen = currentScreen();
     QJsonValue webview = QJsonValue::Null;
-    // The embedded web view, found by its class name so this layer needs no web engine.
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("QWebEngineView")) {
-            webview = QJsonObject{{QStringLiteral("url"), widget->property("url").toUrl().toString()},
-                                  {QStringLiteral("visible"), widget->isVisible()}};
-            break;
-        }
+    // The embedded web view of the current screen, if any: where it points, whether it shows.
+    for (const WebView *view : WebView::instances()) {
+        if (view->isDisposed())
+            continue;
+        webview = QJsonObject{{QStringLiteral("url"), view->url().toString()},
+                              {QStringLiteral("visible"), view->isShown()}};
+        break;
     }
     return {{QStringLiteral("screen"), screen.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(screen)},
             {QStringLiteral("stage"), QJsonArray{m_view->stage()->stageWidth(), m_view->stage()->stageHeight()}},

@@ -25,6 +25,11 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     document()->setDefaultTextOption(option);
     if (m_input)
         setTextInteractionFlags(Qt::TextEditorInteraction);
+    // Typing into an auto-sizing field grows it as well.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_autoSize)
+            fitHeight();
+    });
     setText(def.text);
 }
 
@@ -57,8 +62,33 @@ double TextField::naturalWidth()
     return width;
 }
 
+void TextField::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (on) {
+        // The art's size comes back if an earlier text was shrunk to one line.
+        if (font() != m_artFont)
+            setFont(m_artFont);
+        setTopMargin(0);
+        fitHeight();
+    }
+}
+
+void TextField::fitHeight()
+{
+    const double height = document()->size().height();
+    if (height != m_box.height()) {
+        prepareGeometryChange();
+        m_box.setHeight(height);
+    }
+}
+
 void TextField::fitToBox()
 {
+    if (m_autoSize) {
+        fitHeight();
+        return;
+    }
     if (m_input || !m_singleLine || m_box.width() <= 0)
         return;
     if (font() != m_artFont)

@@ -10,6 +10,8 @@
 // A single-line field (a box less than two lines tall at the art's size) that is not an input
 // shrinks its font, down to MIN_SHRINK of the art's size, so a text wider than the box still
 // fits on its one line; texts that fit keep the art's size.
+// An auto-sizing field keeps its box's top, left and width and takes the height of its text,
+// so a long text grows it downwards instead of being cut.
 class TextField : public QGraphicsTextItem
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     // The field's box in its own coordinates.
     QRectF box() const { return m_box; }
     bool isSingleLine() const { return m_singleLine; }
+    bool autoSize() const { return m_autoSize; }
+    // Fits the box's height to the text now and after every later change of it.
+    void setAutoSize(bool on);
     // The font's pixel size now, after any shrinking, and the art's.
     int fontPixelSize() const { return font().pixelSize(); }
     int artPixelSize() const { return m_artFont.pixelSize(); }
@@ -41,10 +46,12 @@ private:
     void fitToBox();
     double naturalWidth();
     void setTopMargin(double margin);
+    void fitHeight();
 
     QRectF m_box;
     QFont m_artFont;
     bool m_singleLine = false;
+    bool m_autoSize = false;
     bool m_html;
     bool m_input;
 };

@@ -1,6 +1,8 @@
 #include "SnapshotWriter.h"
 
 #include "Log.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
 #include "Ticker.h"
 
 #include <QDir>
@@ -60,6 +62,10 @@ QImage SnapshotWriter::capture(QWidget *window)
         QImage shot(view->viewport()->size(), QImage::Format_RGB32);
         shot.fill(Qt::black);
         QPainter painter(&shot);
+        // The 3D scene is not part of the display tree: its last frame goes underneath.
+        Stage3DProxy *proxy = Stage3DManager::proxyOf(view->scene());
+        if (proxy && proxy->visible())
+            painter.drawImage(QRect(shot.rect()), proxy->frameImage());
         if (s_background) {
             painter.save();
             s_background(painter, shot.size());
@@ -67,6 +73,13 @@ QImage SnapshotWriter::capture(QWidget *window)
         }
         painter.setRenderHints(view->renderHints());
         view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
+        // Native widgets laid over the scene (the web view) are drawn above it, as on screen.
+        for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child == view->viewport() || !child->isVisible() || child->inherits("QScrollBar"))
+                continue;
+            const QPoint at = child->mapTo(view, QPoint(0, 0)) - view->viewport()->mapTo(view, QPoint(0, 0));
+            painter.drawImage(at, child->grab().toImage());
+        }
         return shot;
     }
     return window->grab().toImage();

@@ -2,6 +2,8 @@
 
 #include "DeviceScreen.h"
 #include "Stage.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -52,6 +54,14 @@ void StageView::setupViewport(QWidget *viewport)
 {
     QGraphicsView::setupViewport(viewport);
     viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
+}
+
+void StageView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
+    if (proxy && proxy->viewport() == viewport())
+        proxy->paintFrame(painter);
 }
 
 void StageView::resizeEvent(QResizeEvent *event)

@@ -23,6 +23,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void setupViewport(QWidget *viewport) override;
+    // The GPU slot's last frame, when it is shown, lies under the display tree.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

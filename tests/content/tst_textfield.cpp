@@ -117,6 +117,29 @@ private slots:
         QVERIFY(field.fontPixelSize() < 54);
         QVERIFY(field.document()->idealWidth() <= field.box().width());
     }
+
+    void anAutoSizingFieldGrowsDownwardsKeepingItsLeftEdge()
+    {
+        TextFieldDef def = labelDef();
+        def.align = Qt::AlignLeft;
+        TextField field(def);
+        field.setPos(-150, 140);
+        field.setAutoSize(true);
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("Woof woof! ");
+        field.setText(text);
+        // Every line shows: the box is as tall as the wrapped text, at the art's size.
+        QCOMPARE(field.fontPixelSize(), 54);
+        QVERIFY(laidOutLines(field) > 5);
+        QCOMPARE(field.box().height(), field.document()->size().height());
+        QCOMPARE(field.boundingRect(), QRectF(0, 0, 300, field.document()->size().height()));
+        QCOMPARE(field.pos(), QPointF(-150, 140));
+        // A short text takes it back up to one line.
+        field.setText(QStringLiteral("Woof"));
+        QCOMPARE(laidOutLines(field), 1);
+        QCOMPARE(field.box().height(), field.document()->size().height());
+    }
 };
 
 QTEST_MAIN(TestTextField)

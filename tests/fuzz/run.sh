@@ -31,7 +31,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 cxx="${CXX_FUZZ:-clang++-14}"
-command -v "$cxx" >/dev/null || { echo "[ Fuzz ] $cxx is missing (scripts/deps.sh --fuzz installs clang-14 and libfuzzer-14-dev)" >&2; exit 2; }
+command -v "$cxx" >/dev/null || { echo "[ Fuzz ] $cxx is missing (scripts/deps.sh installs clang-14 and libfuzzer-14-dev)" >&2; exit 2; }
 
 out="$root/build-fuzz"
 mkdir -p "$out/bin" "$out/crashes" "$out/logs"

@@ -2,6 +2,7 @@
 // Helpers shared by the server's black-box suites: HTTP requests to a running TestContentServer
 // (cpp-httplib's client, and raw requests for what a well-behaved client would never send),
 // fixture files, JPEGs of an exact size, and a small SMTP sink on a loopback socket.
+#include "SmtpSink.h"
 #include "TestContentServer.h"
 
 #include <httplib.h>
@@ -53,36 +54,7 @@ httplib::Result postForm(httplib::Client &client, const std::string &rest,
 
 std::string base64Decode(const std::string &text);
 
-// A few lines of SMTP on a loopback socket: accepts every message (or refuses the first
-// `failFirst` with a temporary 451) and keeps what it received.
-class SmtpSink {
-public:
-    struct Message {
-        std::string from;
-        std::vector<std::string> recipients;
-        std::string data;
-    };
-    explicit SmtpSink(int failFirst = 0);
-    ~SmtpSink();
-    int port() const { return port_; }
-    std::string url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }
-    std::vector<Message> messages() const;
-    // Waits until at least `count` messages have arrived; false on timeout.
-    bool waitFor(std::size_t count, int timeoutMs) const;
-    int refused() const { return refused_; }
-
-private:
-    void serve();
-    void session(int fd);
-
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::atomic<int> failFirst_;
-    std::atomic<int> refused_{0};
-    std::atomic<bool> stopping_{false};
-    mutable std::mutex mutex_;
-    std::vector<Message> messages_;
-    std::thread thread_;
-};
+// The SMTP sink lives in tests/support, shared with the app's end-to-end suites.
+using ::SmtpSink;
 
 } // namespace kit

@@ -90,14 +90,25 @@ private slots:
             QCOMPARE(all.back(), 200);
     }
 
+    void conflictingContentLength_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("the body's length first") << "26" << "0";
+        QTest::newRow("the body's length second") << "0" << "26";
+    }
     void conflictingContentLength()
     {
+        // A proxy and the server could each take another of the two lengths and cut the stream
+        // apart in different places: the request is refused, whichever is the body's.
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const std::string vote = "answer=N%C3%B4l+y+b%C3%AAl"; // a current Welsh label, 26 bytes
         const std::string post = "POST " + kit::path("wufoo/wufoo_submit.php") +
                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                                 "Content-Length: 9\r\nContent-Length: 60\r\n\r\nanswer=Xx"
-                                 "GET /app/xml/lang_en.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        const auto all = statuses(whole(kit::raw(*server, post)));
-        QCOMPARE(all, std::vector<int>{400});
+                                 "Content-Length: " + first.toStdString() + "\r\nContent-Length: " + second.toStdString() +
+                                 "\r\nConnection: close\r\n\r\n" + vote;
+        QCOMPARE(statuses(whole(kit::raw(*server, post))), std::vector<int>{400});
     }
 
     void endlessHeaderLineIsCut()

@@ -1,0 +1,29 @@
+#include "WebPage.h"
+
+#include "Log.h"
+
+#include <QWebEngineSettings>
+
+WebPage::WebPage(QObject *parent) : QWebEnginePage(parent)
+{
+    // Custom-scheme locations (the bridge's messages) reach acceptNavigationRequest only when
+    // the engine lets unknown schemes through.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    // The player starts its video when the app tells it to, not on a touch in the page.
+    settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (m_hook && !m_hook(url))
+        return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                       const QString &sourceID)
+{
+    // The page's own script errors, where it went wrong (the pages shown take no personal input).
+    if (level == ErrorMessageLevel)
+        Log::line(QStringLiteral("[ WebView ] script error at %1:%2: %3").arg(QUrl(sourceID).path()).arg(lineNumber).arg(message.left(200)));
+}

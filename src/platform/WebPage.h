@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWebEnginePage>
+#include <functional>
+
+// A web page that asks its owner before every navigation of its main frame; the owner may
+// cancel it (the bridge takes its messages out of the locations it cancels).
+class WebPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    // Returns false to cancel the navigation to that location.
+    using NavigationHook = std::function<bool(const QUrl &url)>;
+
+    explicit WebPage(QObject *parent = nullptr);
+    void setNavigationHook(NavigationHook hook) { m_hook = std::move(hook); }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
+
+private:
+    NavigationHook m_hook;
+};

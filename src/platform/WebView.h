@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DisplayObject.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QUrl>
+#include <functional>
+
+#include <QWebEngineView>
+class WebPage;
+
+// An embedded web view: a native QWebEngineView laid over the stage's graphics view, so it is
+// drawn above every display node. The node stands for it in the display tree: the view is
+// shown only while the node is on the stage and visible, at the node's viewport rectangle
+// (stage pixels). The page loads whether it is shown or not.
+class WebView : public DisplayObject
+{
+    Q_OBJECT
+public:
+    explicit WebView(const QRectF &viewport, QGraphicsItem *parent = nullptr);
+    ~WebView() override;
+
+    QRectF viewport() const { return m_viewport; }
+    void setViewport(const QRectF &viewport);
+
+    void loadURL(const QUrl &url);
+    // The location the page was last told to load or has navigated to.
+    QUrl url() const;
+    // Runs one statement in the page's script; the result is not waited for.
+    void runJavaScript(const QString &statement);
+    // Closes the page and drops the native view; nothing is reported afterwards.
+    void dispose();
+    bool isDisposed() const { return !m_view; }
+
+    // Asked before each navigation of the page; returning false cancels it.
+    using LocationHook = std::function<bool(const QUrl &url)>;
+    void setLocationHook(LocationHook hook) { m_hook = std::move(hook); }
+
+    // Whether the native view is on screen now.
+    bool isShown() const;
+    // The web views that exist (for the automation channel's report of the screen).
+    static QList<WebView *> instances();
+    // The native view (tests reach the page through it).
+    QWebEngineView *nativeView() const { return m_view; }
+
+signals:
+    void loadComplete(const QUrl &url);
+    void loadError(const QUrl &url, const QString &reason);
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void attachToHost();
+    void updateNativeView();
+    void watchKeys(QObject *object);
+
+    QRectF m_viewport;
+    QPointer<QWebEngineView> m_view;
+    QPointer<WebPage> m_page;
+    LocationHook m_hook;
+    QUrl m_requested;
+    QList<QUrl> m_cancelled;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/State.h"
+
+#include <QList>
+#include <QMetaObject>
+
+class Clip;
+class ScrollController;
+
+// A text about the show that scrolls inside its panel, Bramble beside it, and a spoken
+// welcome in the current language.
+class AboutScreen : public State
+{
+    Q_OBJECT
+public:
+    AboutScreen();
+    void onReady() override;
+    void purge() override;
+
+    ScrollController *scroller() const { return m_scroller; }
+
+private:
+    Clip *m_art = nullptr;
+    ScrollController *m_scroller = nullptr;
+    QList<QMetaObject::Connection> m_reactions;
+};

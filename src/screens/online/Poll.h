@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+
+namespace pugi {
+class xml_document;
+}
+
+// The weekly poll's data and counting rules, apart from the screen that shows them. The
+// question and its three answers exist in Welsh and English; answers are counted and submitted
+// by their Welsh label whatever the language shown.
+class Poll
+{
+public:
+    static constexpr int ANSWERS = 3;
+
+    // The question document: the root's second Field is Welsh, the third English; each has a
+    // Title (the question) and Choices/Choice/Label (the answers). Missing parts read as empty.
+    void readQuestion(const pugi::xml_document &document);
+    // The answers document: one Entry per answer given, its Field1 the Welsh label. Each entry
+    // counts once, for the first answer whose Welsh label it matches exactly; others not at all.
+    void countAnswers(const pugi::xml_document &document);
+
+    QString question(bool english) const { return english ? englishQuestion : welshQuestion; }
+    QString answer(int index, bool english) const { return english ? englishAnswers[index] : welshAnswers[index]; }
+
+    // The answer a row of buttons names: the first selected of the first two, else the third.
+    static int chosenAnswer(const std::array<bool, ANSWERS> &selected);
+    // Counts the user's own answer and remembers its Welsh label; returns that label.
+    QString submit(int index);
+    qint32 total() const;
+    // Where an answer's bar goes: its full width times its share of all answers.
+    double barPosition(int index, double barWidth) const;
+
+    QString welshQuestion;
+    std::array<QString, ANSWERS> welshAnswers;
+    QString englishQuestion;
+    std::array<QString, ANSWERS> englishAnswers;
+    std::array<qint32, ANSWERS> counts{};
+    QString submittedAnswer;
+};

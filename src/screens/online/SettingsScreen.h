@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/State.h"
+
+#include <QList>
+#include <QMetaObject>
+
+class Clip;
+
+// Language and sound switches, saved at once and used by every later screen, and the device's
+// rating prompt where there is one. The close button leads back to Global::back_screen.
+class SettingsScreen : public State
+{
+    Q_OBJECT
+public:
+    SettingsScreen();
+    void onReady() override;
+    void purge() override;
+
+private:
+    void fillTexts();
+    void toggleLanguage();
+    void toggleSound();
+    void openRatingPrompt();
+
+    Clip *m_art = nullptr;
+    Clip *m_title = nullptr;
+    Clip *m_langButton = nullptr;
+    Clip *m_audioButton = nullptr;
+    QList<QMetaObject::Connection> m_reactions;
+};

@@ -1,0 +1,223 @@
+#include "TestContentServer.h"
+#include "common/Spin.h"
+#include "common/StageFixture.h"
+#include "content/BitmapFile.h"
+#include "platform/Bitmap.h"
+#include "platform/HttpClient.h"
+#include "platform/Stage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QImage picture(QSize size = {40, 30})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(61, 125, 219));
+    return image;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every result a request gives, collected until no more can come.
+struct Results
+{
+    explicit Results(BitmapFile &file)
+    {
+        file.signal.add([this](const QImage &image) { images << image; });
+    }
+    bool waitForOne()
+    {
+        const bool one = spinUntil([this] { return !images.isEmpty(); }, 15000);
+        spinUntil([] { return false; }, 200); // a second result would arrive by now
+        return one && images.size() == 1;
+    }
+    QList<QImage> images;
+};
+
+} // namespace
+
+class TestBitmapFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        QByteArray feed;
+        HttpClient::shared().get(QUrl(m_server.baseUrlString() + "vimeo/video_list.php"), this,
+                                 [&](const HttpReply &reply) { feed = reply.body; });
+        QVERIFY(spinUntil([&] { return !feed.isEmpty(); }));
+        m_thumbnail = QUrl(QJsonDocument::fromJson(feed).array().first().toObject().value("thumbnail_large").toString());
+        QVERIFY(m_thumbnail.isValid());
+    }
+
+    void init()
+    {
+        m_storage = std::make_unique<QTemporaryDir>();
+        m_installed = std::make_unique<QTemporaryDir>();
+        qputenv("BRAMBLE_STORAGE", m_storage->path().toUtf8());
+        qputenv("BRAMBLE_APP_DIR", m_installed->path().toUtf8());
+    }
+
+    void saveByKind_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("format"); // empty: nothing written
+        QTest::newRow("jpg") << "img/bramble_1.jpg" << QByteArray("jpeg");
+        QTest::newRow("JPG in capitals") << "img/bramble_2.JPG" << QByteArray("jpeg");
+        QTest::newRow("png") << "img/a.png" << QByteArray("png");
+        QTest::newRow("missing folders are made") << "new/deeper/b.png" << QByteArray("png");
+        QTest::newRow("jpeg is not a kind") << "img/c.jpeg" << QByteArray();
+        QTest::newRow("no dot") << "img/plain" << QByteArray();
+        QTest::newRow("a.b.png is kind b") << "a.b.png" << QByteArray();
+        QTest::newRow("climbing out of storage") << "../outside.png" << QByteArray();
+    }
+    void saveByKind()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, format);
+        QImage image = picture();
+        BitmapFile::save(image, path, true);
+        if (!format.isEmpty())
+            QVERIFY(image.isNull()); // disposed after writing
+        const QString file = QDir(m_storage->path()).filePath(path);
+        QCOMPARE(QFile::exists(file), !format.isEmpty());
+        QVERIFY(!QFile::exists(QDir(m_storage->path()).filePath(QStringLiteral("../outside.png"))));
+        if (!format.isEmpty()) {
+            QImageReader reader(file);
+            reader.setDecideFormatFromContent(true);
+            QCOMPARE(reader.format(), format);
+            QCOMPARE(reader.size(), QSize(40, 30));
+        }
+    }
+
+    void findsStorageBeforeInstalled()
+    {
+        writeFile(m_installed->filePath("img/both.png"), "installed");
+        writeFile(m_installed->filePath("img/shipped.png"), "installed");
+        writeFile(m_storage->filePath("img/both.png"), "stored");
+        QCOMPARE(QFileInfo(BitmapFile::find_file("img/both.png")).canonicalFilePath(),
+                 QFileInfo(m_storage->filePath("img/both.png")).canonicalFilePath());
+        QCOMPARE(QFileInfo(BitmapFile::find_file("img/shipped.png")).canonicalFilePath(),
+                 QFileInfo(m_installed->filePath("img/shipped.png")).canonicalFilePath());
+        QVERIFY(BitmapFile::find_file("img/none.png").isEmpty());
+
+        BitmapFile::deleteFile("img/both.png");
+        QVERIFY(!QFile::exists(m_storage->filePath("img/both.png")));
+        QCOMPARE(QFileInfo(BitmapFile::find_file("img/both.png")).canonicalFilePath(),
+                 QFileInfo(m_installed->filePath("img/both.png")).canonicalFilePath());
+    }
+
+    void existsLooksAtFolderAndName()
+    {
+        writeFile(m_storage->filePath("img/a.png"), "x");
+        QVERIFY(BitmapFile::exists("x/y/img/a.png"));
+        QVERIFY(BitmapFile::find_file("x/y/img/a.png").isEmpty()); // the whole path
+        QVERIFY(BitmapFile::exists("img/a.png"));
+        QVERIFY(!BitmapFile::exists("img/b.png"));
+    }
+
+    void loadsOpaqueOnWhite()
+    {
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(0, 0, 10, 10, QColor(242, 95, 92));
+        BitmapFile::save(image, "img/half.png");
+
+        BitmapFile file;
+        Results results(file);
+        file.load("img/half.png");
+        QVERIFY(results.waitForOne());
+        const QImage loaded = results.images.first();
+        QVERIFY(!loaded.hasAlphaChannel());
+        QCOMPARE(loaded.pixelColor(15, 5), QColor(Qt::white));
+        QCOMPARE(loaded.pixelColor(5, 5), QColor(242, 95, 92));
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not an image") << QByteArray("this is text");
+    }
+    void loadFailures()
+    {
+        QFETCH(QByteArray, content);
+        if (!content.isEmpty())
+            writeFile(m_storage->filePath("img/bad.png"), content);
+        BitmapFile file;
+        Results results(file);
+        file.load("img/bad.png");
+        QVERIFY(results.waitForOne());
+        QVERIFY(results.images.first().isNull());
+    }
+
+    void downloads_data()
+    {
+        QTest::addColumn<bool>("autoSave");
+        QTest::addColumn<bool>("storeFails");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("decoded, nothing stored") << false << false << false;
+        QTest::newRow("stored under the URL's last two pieces") << true << false << false;
+        QTest::newRow("store fails: the picture still comes, once") << true << true << false;
+        QTest::newRow("not found: none, once") << false << false << true;
+    }
+    void downloads()
+    {
+        QFETCH(bool, autoSave);
+        QFETCH(bool, storeFails);
+        QFETCH(bool, missing);
+        QUrl url = m_thumbnail;
+        if (missing)
+            url.setPath(url.path() + "-gone");
+        const QStringList pieces = url.path().split('/');
+        const QString name = pieces.mid(pieces.size() - 2).join('/');
+        // A file where the folder should be: the bytes cannot be stored.
+        if (storeFails)
+            writeFile(m_storage->filePath(pieces.at(pieces.size() - 2)), "in the way");
+
+        BitmapFile file;
+        Results results(file);
+        file.download(url, BitmapFile::DEFAULT_NAME, autoSave);
+        QCOMPARE(file.fileName(), name);
+        QVERIFY(results.waitForOne());
+        QCOMPARE(results.images.first().isNull(), missing);
+        QCOMPARE(QFileInfo(m_storage->filePath(name)).isFile(), autoSave && !storeFails && !missing);
+    }
+
+    void clearBitmapFreesThePixelsOnRemoval()
+    {
+        StageFixture fixture;
+        auto *node = new Bitmap(picture());
+        BitmapFile::clearBitmapOnRemoval(node);
+        fixture.stage().addChild(node);
+        QVERIFY(!node->image().isNull());
+        fixture.stage().removeChild(node);
+        QVERIFY(node->image().isNull());
+        delete node;
+    }
+
+private:
+    TestContentServer m_server;
+    QUrl m_thumbnail;
+    std::unique_ptr<QTemporaryDir> m_storage;
+    std::unique_ptr<QTemporaryDir> m_installed;
+};
+
+QTEST_MAIN(TestBitmapFile)
+#include "tst_bitmapfile.moc"

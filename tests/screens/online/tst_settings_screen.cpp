@@ -1,0 +1,109 @@
+#include "common/ScreenFixture.h"
+#include "content/Clip.h"
+#include "content/Lang.h"
+#include "content/TextField.h"
+#include "core/Save.h"
+#include "core/State.h"
+#include "app/Global.h"
+
+#include <QtTest>
+
+namespace {
+Clip *clip(const QString &name)
+{
+    return ScreenFixture::find<Clip>(name);
+}
+QString text(const QString &name)
+{
+    return ScreenFixture::find<TextField>(name)->text();
+}
+} // namespace
+
+// The settings screen on a real stage with the shipped art and language documents.
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void freshInstallShowsWelshAndSoundOn()
+    {
+        ScreenFixture screens;
+        QVERIFY(screens.ready());
+        screens.show(QStringLiteral("SettingsScreen"));
+        QCOMPARE(clip(QStringLiteral("lang_btn"))->currentFrame(), 2);
+        QCOMPARE(clip(QStringLiteral("audio_btn"))->currentFrame(), 1);
+        QCOMPARE(clip(QStringLiteral("SettingsTitle"))->currentFrame(), 2);
+        QCOMPARE(text(QStringLiteral("lang_lbl")), QStringLiteral("Iaith"));
+        QCOMPARE(text(QStringLiteral("btn_txt_left")), QStringLiteral("English"));
+        QCOMPARE(text(QStringLiteral("btn_txt_right")), QStringLiteral("Cymraeg"));
+        QCOMPARE(Global::stage->frameRate(), 24.0);
+    }
+
+    void switchingTheLanguageTwiceComesBack()
+    {
+        ScreenFixture screens;
+        screens.show(QStringLiteral("SettingsScreen"));
+        const QStringList parts = {QStringLiteral("lang_lbl"), QStringLiteral("audio_lbl"), QStringLiteral("rate_lbl"),
+                                   QStringLiteral("develop_lbl")};
+        QStringList welsh;
+        for (const QString &part : parts)
+            welsh << text(part);
+
+        screens.tap(clip(QStringLiteral("lang_btn")));
+        QCOMPARE(Save::language(), QStringLiteral("en"));
+        QCOMPARE(Lang::language(), QStringLiteral("en"));
+        QCOMPARE(clip(QStringLiteral("lang_btn"))->currentFrame(), 1);
+        QCOMPARE(clip(QStringLiteral("SettingsTitle"))->currentFrame(), 1);
+        QCOMPARE(text(QStringLiteral("rate_lbl")), QStringLiteral("Rate this App"));
+        for (int i = 0; i < parts.size(); ++i)
+            QVERIFY2(text(parts[i]) != welsh[i], qPrintable(parts[i]));
+
+        screens.tap(clip(QStringLiteral("lang_btn")));
+        QCOMPARE(Save::language(), QStringLiteral("cy"));
+        QCOMPARE(Lang::language(), QStringLiteral("cy"));
+        QCOMPARE(clip(QStringLiteral("SettingsTitle"))->currentFrame(), 2);
+        for (int i = 0; i < parts.size(); ++i)
+            QCOMPARE(text(parts[i]), welsh[i]);
+    }
+
+    void theMenuFollowsTheNewLanguage()
+    {
+        ScreenFixture screens;
+        screens.show(QStringLiteral("MenuScreen"));
+        screens.tap(clip(QStringLiteral("SettingsBtn")));
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("SettingsScreen"));
+        screens.tap(clip(QStringLiteral("lang_btn")));
+        screens.tap(clip(QStringLiteral("CloseBtn2")));
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("MenuScreen"));
+        QCOMPARE(text(QStringLiteral("poll_btn_lbl")), QStringLiteral("Weekly Poll"));
+    }
+
+    void theSoundSwitchIsSavedAtOnce()
+    {
+        ScreenFixture screens;
+        screens.show(QStringLiteral("SettingsScreen"));
+        screens.tap(clip(QStringLiteral("audio_btn")));
+        QCOMPARE(clip(QStringLiteral("audio_btn"))->currentFrame(), 2);
+        QCOMPARE(Save::volume(), 0.0);
+        // A new visit shows the saved setting.
+        screens.show(QStringLiteral("SettingsScreen"));
+        QCOMPARE(clip(QStringLiteral("audio_btn"))->currentFrame(), 2);
+        screens.tap(clip(QStringLiteral("audio_btn")));
+        QCOMPARE(Save::volume(), 1.0);
+    }
+
+    void theRateButtonDoesNothingWithoutAPrompt()
+    {
+        ScreenFixture screens;
+        State *settings = screens.show(QStringLiteral("SettingsScreen"));
+        const int children = settings->numChildren();
+        screens.tap(clip(QStringLiteral("rate_btn")));
+        screens.advance(1000);
+        QCOMPARE(ScreenFixture::current(), settings);
+        QCOMPARE(settings->numChildren(), children);
+        QCOMPARE(Save::language(), QStringLiteral("cy"));
+        QCOMPARE(Save::volume(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settings_screen.moc"

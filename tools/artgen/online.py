@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Writes the art of the online screens under art/scenes/: the poll, the message form, the
+settings and about windows, their titles and the poll's and the form's buttons.
+    python3 tools/artgen/online.py [ART_DIR]
+Titles are drawn text: their letters are outlines taken from the app's font (Comic Neue Bold,
+with python3-fonttools), so the titles carry no text fields. The SVG files it writes are
+ordinary art; a later run overwrites them."""
+import os
+import sys
+
+from fontTools.pens.svgPathPen import SVGPathPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.ttLib import TTFont
+
+ART = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'art')
+OUT = os.path.join(ART, 'scenes')
+FONT = '/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf'
+HEAD = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:b="https://bramble.example/ns/art" width="%d" height="%d" viewBox="%s"%s>\n'
+OL = '#3b2f4a'
+
+def write(name, w, h, vb, body, extra=''):
+    with open(os.path.join(OUT, name + '.svg'), 'w') as f:
+        f.write(HEAD % (w, h, vb, extra) + body + '\n</svg>\n')
+
+def cloud(x, y, s):
+    return ('<g transform="translate(%d %d) scale(%s)" fill="#ffffff" stroke="%s" stroke-width="9">'
+            '<path d="M -150 40 C -200 40 -200 -30 -140 -30 C -140 -90 -50 -100 -30 -50 C 0 -110 110 -100 110 -30 C 180 -40 190 40 140 40 Z" stroke-linejoin="round"/></g>' % (x, y, s, OL))
+
+def flower(x, y, petal):
+    out = '<g transform="translate(%d %d)">' % (x, y)
+    for r in range(0, 360, 72):
+        out += '<ellipse cx="0" cy="-16" rx="11" ry="16" fill="%s" stroke="%s" stroke-width="5" transform="rotate(%d)"/>' % (petal, OL, r)
+    return out + '<circle r="9" fill="#ffd23f" stroke="%s" stroke-width="5"/></g>' % OL
+
+def world(dy=0, clouds=((170, 330, 0.8), (1720, 420, 0.7), (1000, 120, 0.6))):
+    """Sky, clouds and rolling hills over 1920 x 1080 (shifted by dy for art centred on its origin)."""
+    g = '<g transform="translate(0 %d)">' % dy if dy else '<g>'
+    g += '<rect x="0" y="0" width="1920" height="1080" fill="url(#sky)"/>'
+    for c in clouds:
+        g += cloud(*c)
+    g += ('<path d="M 0 760 C 300 640 620 680 900 750 C 1180 820 1500 640 1920 700 L 1920 1080 L 0 1080 Z" fill="#a8e86a"/>'
+          '<path d="M 0 760 C 300 640 620 680 900 750 C 1180 820 1500 640 1920 700" fill="none" stroke="%s" stroke-width="10" transform="translate(960 0) scale(0.994 1) translate(-960 0)"/>'
+          '<path d="M 0 900 C 380 800 760 820 1080 880 C 1400 940 1660 820 1920 840 L 1920 1080 L 0 1080 Z" fill="#6cd13b"/>'
+          '<path d="M 0 900 C 380 800 760 820 1080 880 C 1400 940 1660 820 1920 840" fill="none" stroke="%s" stroke-width="10" transform="translate(960 0) scale(0.994 1) translate(-960 0)"/>'
+          '<path d="M 0 1010 C 500 950 1300 980 1920 960 L 1920 1080 L 0 1080 Z" fill="#3fa336" opacity="0.55"/>') % (OL, OL)
+    for (x, y, p) in ((110, 1000, '#ff8fb1'), (640, 1040, '#ffd23f'), (1580, 1030, '#9b72cf'), (1830, 990, '#ffffff')):
+        g += flower(x, y, p)
+    return SKY + g + '</g>'
+
+SKY = ('<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3fc8e8"/>'
+       '<stop offset="0.65" stop-color="#79f4f6"/><stop offset="1" stop-color="#c8fbfc"/></linearGradient></defs>\n')
+
+def panel(x, y, w, h, fill='#fff6e0', r=50):
+    return ('<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="%s" opacity="0.35"/>'
+            '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="12"/>'
+            % (x, y + 14, w, h, r, OL, x, y, w, h, r, fill, OL))
+
+def text(id_, x, y, w, h, size, align='left', color=OL, bold=True, extra=''):
+    return ('<rect id="%s" b:kind="text" x="%d" y="%d" width="%d" height="%d" b:size="%d" b:align="%s" b:color="%s"%s%s fill="none"/>'
+            % (id_, x, y, w, h, size, align, color, ' b:bold="true"' if bold else '', extra))
+
+_font = None
+def glyphs(t, size, cx, baseline):
+    """The text as one outline path (Comic Neue Bold at size px), centred on cx."""
+    global _font
+    if _font is None:
+        _font = TTFont(FONT)
+    cmap, glyph_set = _font.getBestCmap(), _font.getGlyphSet()
+    scale = size / _font['head'].unitsPerEm
+    names = [cmap[ord(ch)] for ch in t]
+    width = sum(glyph_set[n].width for n in names) * scale
+    assert width <= 640, (t, width)
+    pen = SVGPathPen(glyph_set, lambda v: '%.1f' % v)
+    x = cx - width / 2
+    for n in names:
+        glyph_set[n].draw(TransformPen(pen, (scale, 0, 0, -scale, x, baseline)))
+        x += glyph_set[n].width * scale
+    return pen.getCommands()
+
+def title(name, first, second, fill):
+    """A title banner whose origin is its top-left corner; one frame per language."""
+    body = '<!-- The screen title, placed by its top-left corner; frame 1 "%s", frame 2 "%s". -->\n' % (first, second)
+    body += '<rect x="6" y="18" width="700" height="120" rx="60" fill="%s" opacity="0.3"/>' % OL
+    body += '<rect x="6" y="6" width="700" height="120" rx="60" fill="%s" stroke="%s" stroke-width="12"/>' % (fill, OL)
+    body += '<path d="M 60 34 L 640 34" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity="0.4"/>\n'
+    for i, t in enumerate((first, second), 1):
+        d = glyphs(t, 68, 356, 90)
+        body += ('<g b:frame="%d" b:stop="true">' % i)
+        body += '<path d="%s" fill="none" stroke="%s" stroke-width="12" stroke-linejoin="round"/>' % (d, OL)
+        body += '<path d="%s" fill="#ffffff"/></g>\n' % d
+    write(name, 720, 150, '0 0 720 150', body)
+
+def round_button(name, comment, fill, icon):
+    body = '<!-- %s, centred on its origin. -->\n' % comment
+    body += '<circle cx="0" cy="9" r="92" fill="%s" opacity="0.25"/>' % OL
+    body += '<circle r="92" fill="%s" stroke="%s" stroke-width="9"/>' % (fill, OL)
+    body += '<path d="M -64 -33 A 68 68 0 0 1 44 -64" fill="none" stroke="#ffffff" stroke-width="13" stroke-linecap="round" opacity="0.45"/>\n'
+    body += icon
+    write(name, 200, 200, '-100 -100 200 200', body, ' b:kind="button"')
+
+TICK = ('<path d="M -44 2 L -14 32 L 46 -30" fill="none" stroke="%s" stroke-width="34" stroke-linecap="round" stroke-linejoin="round"/>'
+        '<path d="M -44 2 L -14 32 L 46 -30" fill="none" stroke="#ffffff" stroke-width="18" stroke-linecap="round" stroke-linejoin="round"/>' % OL)
+PLANE = ('<g stroke="%s" stroke-width="8" stroke-linejoin="round" stroke-linecap="round">'
+         '<path d="M -58 -6 L 56 -50 L 22 52 L 0 16 Z" fill="#ffffff"/><path d="M 0 16 L 56 -50 L -8 48 Z" fill="#c8fbfc"/></g>' % OL)
+
+def error_marker(id_, x, y):
+    return ('<g id="%s" b:kind="clip" transform="translate(%d %d)"><circle r="28" fill="#f25f5c" stroke="%s" stroke-width="7"/>'
+            '<path d="M 0 -14 L 0 4" stroke="#ffffff" stroke-width="9" stroke-linecap="round"/><circle cy="15" r="5" fill="#ffffff"/></g>'
+            % (id_, x, y, OL))
+
+# ---------------------------------------------------------------- poll
+def answer_button(i, y, colour):
+    g = '<g id="answer%dMC" b:kind="button" transform="translate(1095 %d)">' % (i, y)
+    g += '<g b:frame="1" b:label="unselected" b:stop="true"><rect x="-340" y="-50" width="680" height="112" rx="56" fill="%s" opacity="0.25"/>' % OL
+    g += '<rect x="-340" y="-60" width="680" height="112" rx="56" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
+    g += '<circle cx="-278" cy="-4" r="30" fill="#fff6e0" stroke="%s" stroke-width="8"/></g>' % OL
+    g += '<g b:frame="2" b:label="selected" b:stop="true"><rect x="-340" y="-50" width="680" height="112" rx="56" fill="%s" opacity="0.25"/>' % OL
+    g += '<rect x="-340" y="-60" width="680" height="112" rx="56" fill="%s" stroke="%s" stroke-width="9"/>' % (colour, OL)
+    g += '<circle cx="-278" cy="-4" r="30" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
+    g += '<path d="M -292 -4 L -281 8 L -262 -14" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/></g>'
+    g += text('btn_lbl', -230, -38, 540, 68, 48, 'center')
+    return g + '</g>\n'
+
+def answer_bar(i, y, colour):
+    # The bar lies to the left of its origin, hidden under the label pill; moved right by its
+    # share of the width it slides out along the track.
+    g = '<g id="answer%dBar" b:kind="clip" transform="translate(1095 %d)">' % (i, y)
+    g += '<rect x="-20" y="-36" width="370" height="72" rx="36" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g id="bar_mc" b:kind="clip"><rect x="-343" y="-26" width="340" height="52" rx="26" fill="%s" stroke="%s" stroke-width="6"/></g>' % (colour, OL)
+    g += '<rect x="-350" y="-54" width="350" height="108" rx="54" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
+    g += text('btn_lbl', -335, -36, 320, 68, 44, 'center')
+    return g + '</g>\n'
+
+def poll():
+    body = ('<!-- The weekly poll: the question and three answer buttons on a panel at the right, the\n'
+            '     result rows in the same places (shown after submitting), and send_confirm, which marks\n'
+            '     where the sitting dog goes (the code puts the picture at child index 2, between it and\n'
+            '     the panel). Everything stays within x 260-1660, y 115-965, clear of the title (top left)\n'
+            '     and the corner buttons (right). -->\n')
+    body += world() + '\n'
+    body += '<g id="send_confirm" b:kind="clip" transform="translate(490 800)"><ellipse cx="0" cy="160" rx="210" ry="28" fill="%s" opacity="0.25"/></g>\n' % OL
+    body += panel(700, 190, 790, 750) + '\n'
+    body += '<path d="M 760 400 L 1430 400" stroke="#ffd23f" stroke-width="10" stroke-linecap="round"/>\n'
+    body += text('question_lbl', 740, 214, 710, 176, 52, 'center') + '\n'
+    colours = ('#9b72cf', '#2ec4b6', '#ff9f1c')
+    for i, y in enumerate((500, 650, 800), 1):
+        body += answer_button(i, y, '#ffec96')
+    for i, y in enumerate((500, 650, 800), 1):
+        body += answer_bar(i, y, colours[i - 1])
+    write('PollScreenMC', 1920, 1080, '0 0 1920 1080', body)
+
+# ---------------------------------------------------------------- send
+def send():
+    body = ('<!-- The message form: a panel at the right with the subject, the message and the sender\'s\n'
+            '     address, and the note in a speech bubble over the sitting dog at the left. send_confirm,\n'
+            '     the thank-you bubble, covers the note\'s bubble when shown; its origin marks the dog\'s\n'
+            '     place (the code puts the picture at child index 2, above send_confirm, below the panel). -->\n')
+    body += world()
+    # The note's bubble belongs to the background, so send_confirm covers it.
+    body += ('<path d="M 320 190 L 700 190 Q 750 190 750 240 L 750 415 Q 750 465 700 465 L 565 465 L 525 505 L 505 465 L 320 465 Q 270 465 270 415 L 270 240 Q 270 190 320 190 Z" '
+             'fill="#ffffff" stroke="%s" stroke-width="10" stroke-linejoin="round"/>\n' % OL)
+    sc = '<g id="send_confirm" b:kind="clip" transform="translate(500 800)">'
+    sc += ('<path d="M -180 -610 L 200 -610 Q 250 -610 250 -560 L 250 -385 Q 250 -335 200 -335 L 65 -335 L 25 -295 L 5 -335 L -180 -335 Q -230 -335 -230 -385 L -230 -560 Q -230 -610 -180 -610 Z" '
+           'fill="#ffec96" stroke="%s" stroke-width="10" stroke-linejoin="round"/>' % OL)
+    sc += '<ellipse cx="0" cy="160" rx="210" ry="28" fill="%s" opacity="0.25"/>' % OL
+    sc += text('confirm_title', -210, -600, 440, 66, 54, 'center')
+    sc += text('confirm_txt', -215, -532, 450, 190, 36, 'center', extra=' b:html="true"')
+    body += sc + '</g>\n'
+    body += panel(770, 190, 720, 720) + '\n'
+    for y, h in ((345, 68), (483, 174), (730, 68)):
+        body += '<rect x="798" y="%d" width="594" height="%d" rx="18" fill="#ffffff" stroke="%s" stroke-width="6"/>' % (y - 4, h + 8, OL)
+    body += '\n'
+    body += text('send_lbl', 800, 205, 640, 70, 60) + '\n'
+    body += text('subject_lbl', 800, 285, 580, 58, 46) + '\n'
+    body += text('subject_txt', 812, 349, 570, 64, 38, bold=False, extra=' b:input="true"') + '\n'
+    body += text('message_lbl', 800, 423, 580, 58, 46) + '\n'
+    body += text('message_txt', 812, 487, 570, 168, 38, bold=False, extra=' b:input="true"') + '\n'
+    body += text('from_lbl', 800, 670, 580, 58, 46) + '\n'
+    body += text('from_txt', 812, 734, 570, 64, 38, bold=False, extra=' b:input="true"') + '\n'
+    body += text('error_txt', 800, 815, 640, 64, 46, color='#f25f5c') + '\n'
+    body += error_marker('subject_error', 1440, 379) + error_marker('message_error', 1440, 517) + error_marker('from_error', 1440, 764) + '\n'
+    body += text('note_lbl', 288, 210, 444, 240, 40, 'center') + '\n'
+    write('SendScreenMC', 1920, 1080, '0 0 1920 1080', body)
+
+# ---------------------------------------------------------------- settings
+def settings():
+    body = ('<!-- The settings: three rows of a label and its switch (language, sound, rating) and the\n'
+            '     maker\'s line with a badge, on one panel within x 260-1660, y 115-965. -->\n')
+    body += world() + '\n'
+    body += panel(330, 190, 1180, 740) + '\n'
+    for y in (440, 600, 760):
+        body += '<path d="M 400 %d L 1440 %d" stroke="#ffd23f" stroke-width="8" stroke-linecap="round" opacity="0.7"/>' % (y, y)
+    body += '\n'
+    body += text('lang_lbl', 380, 277, 480, 90, 60, 'right') + '\n'
+    body += text('audio_lbl', 380, 475, 480, 90, 60, 'right') + '\n'
+    body += text('rate_lbl', 380, 635, 480, 90, 60, 'right') + '\n'
+    body += text('develop_lbl', 380, 800, 880, 80, 46, 'right') + '\n'
+    # Language: a two-sided switch, the chosen side lit.
+    g = '<g id="lang_btn" b:kind="button" transform="translate(1170 322)">'
+    g += '<rect x="-290" y="-52" width="580" height="118" rx="59" fill="%s" opacity="0.25"/>' % OL
+    for frame, left, right in ((1, '#ffd23f', '#ffffff'), (2, '#ffffff', '#ffd23f')):
+        g += '<g b:frame="%d" b:label="%s" b:stop="true">' % (frame, 'english' if frame == 1 else 'welsh')
+        g += '<path d="M 0 -60 L -231 -60 A 59 59 0 0 0 -231 58 L 0 58 Z" fill="%s"/>' % left
+        g += '<path d="M 0 -60 L 231 -60 A 59 59 0 0 1 231 58 L 0 58 Z" fill="%s"/>' % right
+        g += '</g>'
+    g += '<rect x="-290" y="-60" width="580" height="118" rx="59" fill="none" stroke="%s" stroke-width="9"/>' % OL
+    g += '<path d="M 0 -60 L 0 58" stroke="%s" stroke-width="7"/>' % OL
+    g += text('btn_txt_left', -275, -35, 265, 68, 48, 'center')
+    g += text('btn_txt_right', 10, -35, 265, 68, 48, 'center')
+    body += g + '</g>\n'
+    # Sound: a speaker with waves (on) or a cross (off).
+    g = '<g id="audio_btn" b:kind="button" transform="translate(1170 520)">'
+    g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/>' % OL
+    spk = '<path d="M -44 -18 L -20 -18 L 8 -42 L 8 42 L -20 18 L -44 18 Z" fill="#ffffff" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
+    g += '<g b:frame="1" b:label="on" b:stop="true"><circle r="70" fill="#6cd13b" stroke="%s" stroke-width="8"/>%s' % (OL, spk)
+    g += '<path d="M 22 -20 Q 34 0 22 20 M 34 -34 Q 56 0 34 34" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/></g>' % OL
+    g += '<g b:frame="2" b:label="off" b:stop="true"><circle r="70" fill="#f25f5c" stroke="%s" stroke-width="8"/>%s' % (OL, spk)
+    g += '<path d="M 22 -18 L 50 10 M 50 -18 L 22 10" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/></g>' % OL
+    body += g + '</g>\n'
+    # Rating: a star.
+    g = '<g id="rate_btn" b:kind="button" transform="translate(1170 680)">'
+    g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/><circle r="70" fill="#9b72cf" stroke="%s" stroke-width="8"/>' % (OL, OL)
+    g += '<path d="M 0 -44 L 12 -14 L 44 -12 L 19 8 L 27 40 L 0 22 L -27 40 L -19 8 L -44 -12 L -12 -14 Z" fill="#ffd23f" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
+    body += g + '</g>\n'
+    # The maker's badge beside develop_lbl: a paw on a round seal.
+    g = '<g transform="translate(1360 840)"><circle r="58" fill="#ff8fb1" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g fill="#ffffff" stroke="%s" stroke-width="5"><ellipse cx="0" cy="12" rx="22" ry="18"/><ellipse cx="-24" cy="-12" rx="9" ry="11"/><ellipse cx="-8" cy="-26" rx="9" ry="11"/><ellipse cx="8" cy="-26" rx="9" ry="11"/><ellipse cx="24" cy="-12" rx="9" ry="11"/></g></g>' % OL
+    body += g + '\n'
+    write('SettingScreenMC', 1920, 1080, '0 0 1920 1080', body)
+
+# ---------------------------------------------------------------- about
+def about():
+    body = ('<!-- The about screen, drawn around its left-middle origin (y -540 to 540): the code sets its\n'
+            '     y to half its height. txt_size is the panel the text scrolls in; about_txt_mc holds the\n'
+            '     text, which grows downwards. Bramble (a picture the code adds) stands at the bottom right,\n'
+            '     so the panel keeps to the left: x 280-730 (clear of his tail on 4:3 screens), below the title.\n'
+            '     The top of the art meets the top of the screen, so a phone wider than 16:9 cuts only the\n'
+            '     bottom (20:9: below design y 864): the panel ends at y 860. -->\n')
+    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1400, 120, 0.6))) + '\n'
+    body += '<g transform="translate(1250 -300)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
+    body += '<rect x="280" y="-336" width="450" height="670" rx="50" fill="%s" opacity="0.35"/>\n' % OL
+    body += '<rect x="280" y="-350" width="450" height="670" rx="50" fill="#fff6e0" stroke="%s" stroke-width="12"/>\n' % OL
+    # The area the text is seen in: the panel's inside, clear of its rounded border.
+    body += '<g id="txt_size" b:kind="clip"><rect x="294" y="-328" width="422" height="626" rx="30" fill="#fff6e0"/></g>\n'
+    body += '<g id="about_txt_mc" b:kind="clip" transform="translate(312 -320)">' + text('about_txt', 0, 0, 390, 120, 46, 'left', bold=False) + '</g>\n'
+    write('AboutScreenMC', 1920, 1080, '0 -540 1920 1080', body)
+
+poll(); send(); settings(); about()
+title('PollTitleMC', 'Cwestiwn yr wythnos', 'Weekly Poll', '#9b72cf')
+title('SendTitle', 'Send a message', 'Anfon neges', '#3d7ddb')
+title('SettingsTitle', 'Settings', 'Gosodiadau', '#2ec4b6')
+title('AboutTitle', 'About', 'Amdanom ni', '#2ec4b6')
+round_button('PollSubmitBtn', 'The poll\'s submit button: a tick', '#6cd13b', TICK)
+round_button('SendButton', 'The message form\'s send button: a paper plane', '#3d7ddb', PLANE)
