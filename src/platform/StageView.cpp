@@ -1,6 +1,7 @@
 #include "StageView.h"
 
 #include "DeviceScreen.h"
+#include "GpuViewport.h"
 #include "Stage.h"
 #include "Stage3DManager.h"
 #include "Stage3DProxy.h"
