@@ -6,7 +6,9 @@
 #include "Stage3DManager.h"
 #include "Stage3DProxy.h"
 
+#include <QGestureEvent>
 #include <QGuiApplication>
+#include <QPinchGesture>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -24,6 +26,36 @@ StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, paren
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setWindowTitle(QStringLiteral("Bramble a Fidget"));
+    connect(stage, &Stage::gestureModeChanged, this, &StageView::setGestureMode);
+    setGestureMode(stage->gestureMode());
+}
+
+void StageView::setGestureMode(bool on)
+{
+    // Touches the view does not take still reach the stage as synthesised mouse events.
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, on);
+    if (on)
+        viewport()->grabGesture(Qt::PinchGesture);
+    else
+        viewport()->ungrabGesture(Qt::PinchGesture);
+}
+
+bool StageView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture && m_stage->gestureMode()) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            const QPointF centre = mapToScene(viewport()->mapFromGlobal(pinch->centerPoint()).toPoint());
+            const auto flags = pinch->changeFlags();
+            const double scale = flags & QPinchGesture::ScaleFactorChanged ? pinch->scaleFactor() : 1.0;
+            const double turn = flags & QPinchGesture::RotationAngleChanged
+                                    ? pinch->rotationAngle() - pinch->lastRotationAngle() : 0.0;
+            m_stage->pinchStep(centre, scale, turn);
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void StageView::showOnDevice()
