@@ -61,12 +61,25 @@ step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/Poll
 step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
 step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
 step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
-# Funky photos: the fake camera's dog photo, the sticker editor, then the send form over it.
+# Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
+step_camera() { ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
+               tap_first pimp_button; wait_screen CameraScreen; wait_node video; settle 1; }
+step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
+step_stickers() {
+  tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap CameraScreen/CameraCaptureBtn; wait_screen StickerScreen; settle 1
+  # the crown pulled straight up from the bar onto the photo, then its handles shown
+  local c; c=$(node_centre 2); drag "$c" "$(echo "$c" | awk -F, '{printf "%d,%d", $1, $2 - ($2 / 2.2)}')"; settle 0.5
+}
+step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
+step_sticker_options() {
+  tap StickerScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap StickerScreen/CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 0.5
+}
+step_sticker_saved() { tap_first save_btn; wait_node ConfirmMessage; settle 1; }
+# The send form over the editor, after the saved picture's dialog.
 FORM=StickerScreen/SendImageScreen/StrickerSendScreenMC
-step_photo()  { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2
-                tap MenuScreen/MenuScreenMC/pimp_mc/pimp_button; wait_screen CameraScreen; settle 1; }
-step_stickers() { tap_first CameraCaptureBtn; wait_screen StickerScreen; settle 1; }
-step_send_photo() { tap_first CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 1
+step_send_photo() { tap_first confirm_btn; wait_node StickerOptionsMC; settle 0.5
                     tap_first email_btn; wait_node StrickerSendScreenMC; settle 1; }
 step_send_photo_terms() {
   ask "{\"cmd\":\"type\",\"path\":\"$FORM/to_txt\",\"text\":\"best.friend@example.org\"}"
@@ -86,7 +99,10 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings photo stickers send_photo send_photo_terms send_photo_sent send_photo_thanks sting info info2 dogs closeup map race score)
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings
+            camera camera_info stickers sticker_info sticker_options sticker_saved
+            send_photo send_photo_terms send_photo_sent send_photo_thanks
+            sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
@@ -104,6 +120,12 @@ wait_screen() { ask "{\"cmd\":\"wait\",\"screen\":\"$1\",\"timeout_ms\":${2:-200
 tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
 settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
 shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
+drag()        { ask "{\"cmd\":\"drag\",\"from\":[$1],\"to\":[$2],\"ms\":400,\"steps\":16}"; }
+# node_centre NAME: "x,y" of the middle of the first node of that name.
+node_centre() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  echo "$REPLY_LINE" | grep -o '"rect":\[[^]]*\]' | head -n 1 | tr -d '"rect:[]' | awk -F, '{printf "%d,%d", $1 + $3 / 2, $2 + $4 / 2}'
+}
 
 # ---- the content server, once for the whole tour -----------------------------------------
 server_pid=""; app_pid=""
@@ -131,7 +153,8 @@ start_app() {
     >"$storage/bramble_data.json"
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_CAMERA=$PWD/build/assets/photos/dog_photo_1.jpg BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
+    HOME="$WORK/home-$1-$2" BRAMBLE_CAMERA="$PWD/build/assets/photos/dog_photo_1.jpg" \
+    BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
       build/bramble >"$log" 2>&1 &
     app_pid=$!
     for _ in $(seq 1 100); do

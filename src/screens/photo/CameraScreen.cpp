@@ -97,7 +97,7 @@ void CameraScreen::capture()
     StickerScreen::photo_bmd = CameraManager::screenshot();
     CameraManager::purge();
 
-    // Owned by the screen: a press on home within the half second wins over the editor.
+    // Owned by the screen: leaving within the half second (the back key) cancels the editor.
     Ticker::instance().callLater(FLASH_MS, this, [this] {
         m_flash->setRect(QRectF());
         m_flash->setVisible(false);

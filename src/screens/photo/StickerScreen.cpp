@@ -37,6 +37,9 @@ StickerScreen::StickerScreen()
 StickerScreen::~StickerScreen()
 {
     delete m_stickerClip;
+    // Placed on the screen with the first sticker; until then it is ours alone.
+    if (m_manager && !m_manager->parentItem())
+        delete m_manager;
 }
 
 void StickerScreen::onReady()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CameraInfoScreen.h"
+#include "FreeTransformManager.h"
 
 #include "content/Clip.h"
 #include "core/State.h"
@@ -15,7 +16,6 @@
 class Album;
 class Bitmap;
 class ConfirmMessage;
-class FreeTransformManager;
 class RectShape;
 class ScrollControllerH;
 
@@ -83,7 +83,7 @@ private:
     QList<DisplayObject *> m_cells;
     int m_barHeight = 0;
     std::unique_ptr<ScrollControllerH> m_scroller;
-    FreeTransformManager *m_manager = nullptr;
+    QPointer<FreeTransformManager> m_manager;
     Clip *m_home = nullptr;
     Clip *m_back = nullptr;
     Clip *m_forward = nullptr;

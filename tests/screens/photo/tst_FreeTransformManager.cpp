@@ -1,6 +1,7 @@
 #include "common/StageFixture.h"
 #include "platform/RectShape.h"
 #include "platform/Stage.h"
+#include "platform/StageView.h"
 #include "screens/photo/FreeTransformManager.h"
 
 #include <QPointingDevice>
@@ -215,6 +216,32 @@ private slots:
         QCOMPARE(s.manager->rules()._storedScale, 0.1);
         QVERIFY(near(s.centreOf(sticker), QPointF(460, 330)));
         s.stage().pointerRelease(QPointF(900, 900));
+    }
+
+    // Real touches: two fingers spreading apart on the view scale the active object.
+    void twoFingersOnTheViewScaleIt()
+    {
+        Scene s;
+        QPointingDevice *touch = QTest::createTouchDevice();
+        StageView view(&s.stage());
+        view.resize(1920, 1080);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        s.stage().setGestureMode(true);
+        DisplayObject *sticker = makeSticker(s.screen);
+        s.manager->registerSprite(sticker);
+        s.manager->activateSprite(sticker);
+        const QPoint c(450, 330);
+        QTest::touchEvent(view.viewport(), touch).press(0, c - QPoint(40, 0)).press(1, c + QPoint(40, 0));
+        for (int i = 1; i <= 8; ++i) {
+            QTest::touchEvent(view.viewport(), touch).move(0, c - QPoint(40 + 5 * i, 0)).move(1, c + QPoint(40 + 5 * i, 0));
+            QTest::qWait(5);
+        }
+        QTest::touchEvent(view.viewport(), touch).release(0, c - QPoint(80, 0)).release(1, c + QPoint(80, 0));
+        QVERIFY2(s.manager->rules()._storedScale > 1.3, qPrintable(QString::number(s.manager->rules()._storedScale)));
+        // The first finger may move the object a little before the pinch is recognised; from the
+        // first gesture step on, the finger no longer drags it.
+        QVERIFY(near(s.centreOf(sticker), QPointF(450, 330), 10));
     }
 };
 
