@@ -4,6 +4,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -144,7 +145,15 @@ void TextField::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 {
     painter->save();
     painter->setClipRect(m_box, Qt::IntersectClip);
-    QGraphicsTextItem::paint(painter, option, widget);
+    if (isOneLineInput()) {
+        // Without the dashed focus outline: it would frame the scrolled text rather than the
+        // box and, at either end of a long text, cover the caret.
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    } else {
+        QGraphicsTextItem::paint(painter, option, widget);
+    }
     painter->restore();
 }
 
