@@ -276,26 +276,43 @@ void TextField::inputMethodEvent(QInputMethodEvent *event)
     scrollToCaret(); // the composition moves the caret without changing the document
 }
 
+void TextField::onTheLine(QGraphicsSceneMouseEvent *event) const
+{
+    // The box is taller than its line: a press above or below the text still means the
+    // place across it, not the start or the end of the text.
+    if (!isOneLineInput())
+        return;
+    const QTextLayout *layout = document()->firstBlock().layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QTextLine line = layout->lineAt(0);
+    event->setPos(QPointF(event->pos().x(), layout->position().y() + line.y() + line.height() / 2));
+}
+
 void TextField::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    onTheLine(event);
     QGraphicsTextItem::mousePressEvent(event);
     scrollToCaret();
 }
 
 void TextField::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    onTheLine(event);
     QGraphicsTextItem::mouseMoveEvent(event);
     scrollToCaret(); // selecting past an edge drags the text along
 }
 
 void TextField::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    onTheLine(event);
     QGraphicsTextItem::mouseReleaseEvent(event);
     scrollToCaret();
 }
 
 void TextField::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
+    onTheLine(event);
     QGraphicsTextItem::mouseDoubleClickEvent(event);
     scrollToCaret();
 }

@@ -65,6 +65,7 @@ protected:
 private:
     void keepOnOneLine();
     void scrollToCaret();
+    void onTheLine(QGraphicsSceneMouseEvent *event) const;
     void setScroll(double scroll);
 
     void setPlainTextFitted(const QString &text);

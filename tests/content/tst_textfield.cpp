@@ -219,6 +219,66 @@ private slots:
             QVERIFY2(left < boxOnScene.left() - 1, qPrintable(QString::number(left - boxOnScene.left())));
     }
 
+    // The box takes presses where it shows, also over text scrolled in from beyond the
+    // unscrolled document's edge, and the caret goes under the press.
+    void aPressOnAScrolledFieldPutsTheCaretThere()
+    {
+        QGraphicsScene scene(0, 0, 1920, 1080);
+        auto *field = new TextField(inputDef(64));
+        scene.addItem(field);
+        field->setTransform(QTransform::fromTranslate(812, 734) * QTransform::fromScale(0.8, 0.8));
+        QGraphicsView view(&scene);
+        view.resize(1200, 800);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const QRectF boxOnScene = field->mapRectToScene(field->box());
+        view.centerOn(boxOnScene.center());
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        QTest::keyClicks(&view, QStringLiteral("bramble.the.dog.fan.club.member@averyveryverylongexampledomain.co.uk"));
+        QVERIFY(field->scroll() > 0);
+
+        // Across the box, and low in it, below the line of text.
+        const QList<QPointF> presses{{0.25, 0.5}, {0.75, 0.5}, {0.5, 0.95}};
+        for (const QPointF &at : presses) {
+            const QPointF press(boxOnScene.left() + at.x() * boxOnScene.width(), boxOnScene.top() + at.y() * boxOnScene.height());
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(press));
+            QVERIFY(field->hasFocus());
+            const QRectF caret = scene.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+            // Within a character of the press (38 px at 0.8).
+            QVERIFY2(std::abs(caret.center().x() - press.x()) < 0.8 * 38,
+                     qPrintable(QStringLiteral("caret at %1, press at %2").arg(caret.center().x()).arg(press.x())));
+            QCOMPARE(field->mapRectToScene(field->box()), boxOnScene);
+        }
+        // Left of the box lies text scrolled out of sight: a press there is not the field's.
+        const int caretAt = field->textCursor().position();
+        const double scroll = field->scroll();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(boxOnScene.left() - 20, boxOnScene.center().y()));
+        QCOMPARE(field->textCursor().position(), caretAt);
+        QCOMPARE(field->scroll(), scroll);
+    }
+
+    void undoingAPasteLeavesNoLineBreak()
+    {
+        QGraphicsScene scene;
+        auto *field = new TextField(inputDef(64));
+        scene.addItem(field);
+        QGraphicsView view(&scene);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        QTest::keyClicks(&view, QStringLiteral("ab"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("c\nd"));
+        QTest::keySequence(&view, QKeySequence::Paste);
+        QCOMPARE(field->text(), QStringLiteral("abc d"));
+        QTest::keySequence(&view, QKeySequence::Undo);
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        QTest::keySequence(&view, QKeySequence::Redo);
+        QCOMPARE(field->text(), QStringLiteral("abc d"));
+        QCOMPARE(field->document()->blockCount(), 1);
+    }
+
     void aShorterTextGetsTheArtsSizeBack()
     {
         TextField field(labelDef());
