@@ -32,14 +32,6 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-# to_menu SCREEN: back to the menu from that screen through its home button.
-to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
-step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
-                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
-step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
-step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
-step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
-step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
 # tap_first NAME: taps the first shown node of that name (visible ones are listed first).
 tap_first() {
   ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
@@ -61,7 +53,30 @@ step_player() {
   settle 1
 }
 step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings)
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# Funky photos: the fake camera's dog photo, the sticker editor, then the send form over it.
+FORM=StickerScreen/SendImageScreen/StrickerSendScreenMC
+step_photo()  { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2
+                tap MenuScreen/MenuScreenMC/pimp_mc/pimp_button; wait_screen CameraScreen; settle 1; }
+step_stickers() { tap_first CameraCaptureBtn; wait_screen StickerScreen; settle 1; }
+step_send_photo() { tap_first CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 1
+                    tap_first email_btn; wait_node StrickerSendScreenMC; settle 1; }
+step_send_photo_terms() {
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/to_txt\",\"text\":\"best.friend@example.org\"}"
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/from_txt\",\"text\":\"young.viewer@example.org\"}"
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/message_txt\",\"text\":\"Woof! Look at my dog.\"}"
+  tap StickerScreen/SendImageScreen/StickerConfirmBtn; wait_node TandCMC; settle 1
+}
+step_send_photo_sent() { tap_first confirm_btn; wait_node send_confirm; wait_node GenericMessage; settle 1; }
+step_send_photo_thanks() { tap_first confirm_btn; settle 1; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings photo stickers send_photo send_photo_terms send_photo_sent send_photo_thanks)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
@@ -106,7 +121,7 @@ start_app() {
     >"$storage/bramble_data.json"
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
+    BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_CAMERA=$PWD/build/assets/photos/dog_photo_1.jpg BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
       build/bramble >"$log" 2>&1 &
     app_pid=$!
     for _ in $(seq 1 100); do

@@ -8,9 +8,21 @@
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
+#include "screens/photo/CameraInfoScreen.h"
+#include "screens/photo/CameraScreen.h"
+#include "screens/photo/SendImageScreen.h"
+#include "screens/photo/StickerScreen.h"
+#include "screens/race/GameScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
+    // The photo send form is no registered screen: the sticker editor's send button opens it
+    // on top of the editor.
+    StickerScreen::sendFormFactory = [](std::function<void()> whenLeft) -> DisplayObject * {
+        auto *form = new SendImageScreen;
+        form->signal.add(std::move(whenLeft));
+        return form;
+    };
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
@@ -19,6 +31,10 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
+        ScreenClass::of<CameraScreen>(),
+        ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<GameScreen>(),
+        ScreenClass::of<CameraInfoScreen>(),
     };
 }

@@ -1,5 +1,6 @@
 #include "AutomationApp.h"
 #include "Bramble.h"
+#include "DevRace.h"
 #include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/SnapshotWriter.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
 
     Bramble entry;
     quitWhenReached(view, entry);
+    DevRace::startIfRequested(entry);
     stage.addChild(&entry);
     const int code = app.exec();
     stage.removeChild(&entry);

@@ -1,5 +1,9 @@
 #include "NodePainter.h"
 
+#include "Stage.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
+
 #include <QStyleOptionGraphicsItem>
 
 namespace {
@@ -29,6 +33,25 @@ void paintItem(QPainter *painter, QGraphicsItem *item, const QTransform &base, q
     painter->restore();
 }
 
+// The stage's root and its screens lie over the 3D scene while the GPU slot is shown: the
+// slot's last frame is drawn first, in stage coordinates.
+void drawGpuFrame(QPainter *painter, QGraphicsItem *item)
+{
+    auto *stage = qobject_cast<Stage *>(item->scene());
+    if (!stage || (item != stage->root() && item->parentItem() != stage->root()))
+        return;
+    Stage3DProxy *proxy = Stage3DManager::proxyOf(stage);
+    if (!proxy || !proxy->visible())
+        return;
+    const QImage frame = proxy->frameImage();
+    if (frame.isNull())
+        return;
+    painter->save();
+    painter->setTransform(item->sceneTransform().inverted() * painter->transform());
+    painter->drawImage(QRectF(0, 0, stage->stageWidth(), stage->stageHeight()), frame);
+    painter->restore();
+}
+
 } // namespace
 
 void NodePainter::paintTree(QPainter *painter, const QGraphicsItem *item)
@@ -39,6 +62,7 @@ void NodePainter::paintTree(QPainter *painter, const QGraphicsItem *item)
         return;
     const QTransform base = painter->transform();
     painter->save();
+    drawGpuFrame(painter, root);
     if (!(root->flags() & QGraphicsItem::ItemHasNoContents)) {
         QStyleOptionGraphicsItem option;
         option.exposedRect = root->boundingRect();

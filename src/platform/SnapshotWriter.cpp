@@ -1,6 +1,8 @@
 #include "SnapshotWriter.h"
 
 #include "Log.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
 #include "Ticker.h"
 
 #include <QDir>
@@ -60,6 +62,10 @@ QImage SnapshotWriter::capture(QWidget *window)
         QImage shot(view->viewport()->size(), QImage::Format_RGB32);
         shot.fill(Qt::black);
         QPainter painter(&shot);
+        // The 3D scene is not part of the display tree: its last frame goes underneath.
+        Stage3DProxy *proxy = Stage3DManager::proxyOf(view->scene());
+        if (proxy && proxy->visible())
+            painter.drawImage(QRect(shot.rect()), proxy->frameImage());
         if (s_background) {
             painter.save();
             s_background(painter, shot.size());

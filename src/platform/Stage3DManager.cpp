@@ -10,13 +10,26 @@
 
 Stage3DManager::Stage3DManager(Stage *stage) : QObject(stage), m_stage(stage) {}
 
+namespace {
+QMap<const QGraphicsScene *, Stage3DManager *> &managers()
+{
+    static QMap<const QGraphicsScene *, Stage3DManager *> map;
+    return map;
+}
+} // namespace
+
+Stage3DProxy *Stage3DManager::proxyOf(const QGraphicsScene *scene)
+{
+    Stage3DManager *manager = managers().value(scene);
+    return manager ? manager->m_proxy : nullptr;
+}
+
 Stage3DManager *Stage3DManager::getStage3DManager(Stage *stage)
 {
-    static QMap<Stage *, Stage3DManager *> managers;
-    Stage3DManager *&manager = managers[stage];
+    Stage3DManager *&manager = managers()[stage];
     if (!manager) {
         manager = new Stage3DManager(stage);
-        connect(stage, &QObject::destroyed, [stage] { managers.remove(stage); });
+        connect(stage, &QObject::destroyed, [stage] { managers().remove(stage); });
     }
     return manager;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QGraphicsScene;
 class Stage;
 class Stage3DProxy;
 
@@ -14,6 +15,8 @@ class Stage3DManager : public QObject
 public:
     static Stage3DManager *getStage3DManager(Stage *stage);
     Stage3DProxy *getFreeStage3DProxy();
+    // The slot already handed out for a scene's stage, or null (for drawing and snapshots).
+    static Stage3DProxy *proxyOf(const QGraphicsScene *scene);
 
 private:
     explicit Stage3DManager(Stage *stage);

@@ -1,12 +1,45 @@
 #include "Stage3DProxy.h"
 
 #include "GpuViewport.h"
+#include "Ticker.h"
 
-Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent) {}
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLTextureBlitter>
+#include <QMetaMethod>
+#include <QPainter>
+
+Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent)
+{
+    connect(&Ticker::instance(), &Ticker::frame, this, &Stage3DProxy::tick);
+}
+
+Stage3DProxy::~Stage3DProxy()
+{
+    if (m_viewport && (m_fbo || m_blitter) && makeCurrent()) {
+        m_fbo.reset();
+        if (m_blitter)
+            m_blitter->destroy();
+        m_blitter.reset();
+        doneCurrent();
+    } else {
+        // Qt refuses to free GL objects without their context.
+        (void)m_fbo.release();
+        (void)m_blitter.release();
+    }
+}
 
 GpuViewport *Stage3DProxy::viewport() const
 {
     return m_viewport;
+}
+
+QSize Stage3DProxy::frameSize() const
+{
+    if (!m_viewport || !m_hasContext)
+        return {};
+    return m_viewport->size() * m_viewport->devicePixelRatio();
 }
 
 void Stage3DProxy::setVisible(bool on)
@@ -14,7 +47,123 @@ void Stage3DProxy::setVisible(bool on)
     if (m_visible == on)
         return;
     m_visible = on;
+    if (m_viewport)
+        m_viewport->update();
     emit visibilityChanged(on);
+}
+
+bool Stage3DProxy::makeCurrent()
+{
+    if (!m_viewport || !m_hasContext || !m_viewport->context())
+        return false;
+    m_viewport->makeCurrent();
+    return QOpenGLContext::currentContext() == m_viewport->context();
+}
+
+void Stage3DProxy::doneCurrent()
+{
+    if (m_viewport)
+        m_viewport->doneCurrent();
+}
+
+void Stage3DProxy::tick()
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Stage3DProxy::enterFrame)))
+        return;
+    // Listeners run their frame's logic even without a context; their drawing then does nothing.
+    renderFrame([this] { emit enterFrame(); });
+}
+
+void Stage3DProxy::renderFrame(const std::function<void()> &draw)
+{
+    if (m_drawing) { // a frame inside a frame draws into the one that is open
+        draw();
+        return;
+    }
+    const bool open = beginFrame();
+    draw();
+    if (open)
+        endFrame();
+}
+
+bool Stage3DProxy::beginFrame()
+{
+    const QSize size = frameSize();
+    if (size.isEmpty() || !makeCurrent())
+        return false;
+    if (!m_fbo || m_fbo->size() != size) {
+        m_fbo.reset();
+        m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
+    }
+    if (!m_fbo->isValid() || !m_fbo->bind()) {
+        doneCurrent();
+        return false;
+    }
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    gl->glViewport(0, 0, size.width(), size.height());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearColor(float(m_color.redF()), float(m_color.greenF()), float(m_color.blueF()), 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_drawing = true;
+    return true;
+}
+
+void Stage3DProxy::endFrame()
+{
+    m_drawing = false;
+    m_fbo->release();
+    m_hasFrame = true;
+    m_frameImage = QImage();
+    doneCurrent();
+    if (m_visible && m_viewport)
+        m_viewport->update();
+}
+
+void Stage3DProxy::clear()
+{
+    m_hasFrame = false;
+    m_frameImage = QImage();
+    if (m_viewport)
+        m_viewport->update();
+}
+
+QImage Stage3DProxy::frameImage()
+{
+    if (!m_hasFrame || !m_fbo)
+        return {};
+    if (m_frameImage.isNull()) {
+        const bool wasCurrent = QOpenGLContext::currentContext() == (m_viewport ? m_viewport->context() : nullptr);
+        if (!wasCurrent && !makeCurrent())
+            return {};
+        // Opaque: whatever was not drawn reads as black.
+        m_frameImage = m_fbo->toImage().convertToFormat(QImage::Format_RGB32);
+        if (!wasCurrent)
+            doneCurrent();
+    }
+    return m_frameImage;
+}
+
+void Stage3DProxy::paintFrame(QPainter *painter)
+{
+    if (!m_visible || !m_hasFrame || !m_fbo || m_drawing)
+        return;
+    painter->beginNativePainting();
+    if (!m_blitter) {
+        m_blitter = std::make_unique<QOpenGLTextureBlitter>();
+        m_blitter->create();
+    }
+    if (m_blitter->isCreated()) {
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glDisable(GL_DEPTH_TEST);
+        gl->glDisable(GL_BLEND);
+        const QRect target(QPoint(0, 0), m_fbo->size());
+        m_blitter->bind();
+        m_blitter->blit(m_fbo->texture(), QOpenGLTextureBlitter::targetTransform(target, target),
+                        QOpenGLTextureBlitter::OriginBottomLeft);
+        m_blitter->release();
+    }
+    painter->endNativePainting();
 }
 
 void Stage3DProxy::attach(GpuViewport *viewport)

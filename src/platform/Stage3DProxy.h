@@ -1,17 +1,30 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 class GpuViewport;
+class QOpenGLFramebufferObject;
+class QOpenGLTextureBlitter;
+class QPainter;
 
-// The GPU context slot the race draws into. Made hidden at start-up; the race shows it.
+// The GPU context slot the race draws into: the graphics view's OpenGL viewport. Made hidden
+// at start-up; the race shows it.
+//
+// Frames: while anything listens to enterFrame, every tick of the Ticker makes the context
+// current, binds the slot's frame (an offscreen framebuffer of the viewport's size), clears it
+// with the background colour, lets the listeners draw, and then keeps the result as the last
+// frame. The view shows the last frame behind its display tree while the slot is visible, and
+// frameImage() reads it back for snapshots and the race's frozen end.
 class Stage3DProxy : public QObject
 {
     Q_OBJECT
 public:
     explicit Stage3DProxy(QObject *parent = nullptr);
+    ~Stage3DProxy() override;
 
     int antiAlias = 0;
     QColor color() const { return m_color; }
@@ -21,6 +34,24 @@ public:
 
     bool hasContext() const { return m_hasContext; }
     GpuViewport *viewport() const;
+    // Size of the frame: the viewport's in device pixels, or 0 x 0 without a context.
+    QSize frameSize() const;
+
+    // Makes the context current (outside a frame, for uploads and disposal); false without one.
+    bool makeCurrent();
+    void doneCurrent();
+
+    // One frame: clear, draw (the callback), keep. Frames run by the Ticker go through here too.
+    void renderFrame(const std::function<void()> &draw);
+    // Clears the slot: the last frame is dropped.
+    void clear();
+    bool hasFrame() const { return m_hasFrame; }
+    // Whether a frame is being drawn right now (the context is current with the frame bound).
+    bool isDrawing() const { return m_drawing; }
+    // The last frame as an opaque image of the frame's size; null when there is none.
+    QImage frameImage();
+    // Draws the last frame over the whole viewport with the view's painter (in its paint).
+    void paintFrame(QPainter *painter);
 
     void attach(GpuViewport *viewport);
     void fail();
@@ -30,10 +61,21 @@ signals:
     // No GPU context can be had on this device.
     void contextFailed();
     void visibilityChanged(bool visible);
+    // Once per Ticker frame, with the frame bound and cleared, while anyone listens.
+    void enterFrame();
 
 private:
+    void tick();
+    bool beginFrame();
+    void endFrame();
+
     QPointer<GpuViewport> m_viewport;
     QColor m_color = QColor(0x79F4F6);
     bool m_visible = false;
     bool m_hasContext = false;
+    bool m_hasFrame = false;
+    bool m_drawing = false;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
+    QImage m_frameImage;
 };

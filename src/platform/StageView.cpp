@@ -3,8 +3,12 @@
 #include "DeviceScreen.h"
 #include "GpuViewport.h"
 #include "Stage.h"
+#include "Stage3DManager.h"
+#include "Stage3DProxy.h"
 
+#include <QGestureEvent>
 #include <QGuiApplication>
+#include <QPinchGesture>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -22,6 +26,36 @@ StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, paren
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setWindowTitle(QStringLiteral("Bramble a Fidget"));
+    connect(stage, &Stage::gestureModeChanged, this, &StageView::setGestureMode);
+    setGestureMode(stage->gestureMode());
+}
+
+void StageView::setGestureMode(bool on)
+{
+    // Touches the view does not take still reach the stage as synthesised mouse events.
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, on);
+    if (on)
+        viewport()->grabGesture(Qt::PinchGesture);
+    else
+        viewport()->ungrabGesture(Qt::PinchGesture);
+}
+
+bool StageView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture && m_stage->gestureMode()) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            const QPointF centre = mapToScene(viewport()->mapFromGlobal(pinch->centerPoint()).toPoint());
+            const auto flags = pinch->changeFlags();
+            const double scale = flags & QPinchGesture::ScaleFactorChanged ? pinch->scaleFactor() : 1.0;
+            const double turn = flags & QPinchGesture::RotationAngleChanged
+                                    ? pinch->rotationAngle() - pinch->lastRotationAngle() : 0.0;
+            m_stage->pinchStep(centre, scale, turn);
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void StageView::showOnDevice()
@@ -48,6 +82,14 @@ void StageView::setupViewport(QWidget *viewport)
 {
     QGraphicsView::setupViewport(viewport);
     viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
+}
+
+void StageView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
+    if (proxy && proxy->viewport() == viewport())
+        proxy->paintFrame(painter);
 }
 
 void StageView::resizeEvent(QResizeEvent *event)

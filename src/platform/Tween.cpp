@@ -53,7 +53,7 @@ void Tween::start()
         return;
     for (auto &ch : m_channels) {
         ch.from = m_target->property(ch.name.constData()).toDouble();
-        if (m_vars.shortRotation && ch.name == "rotation") {
+        if (m_vars.shortRotation && (ch.name == "rotation" || ch.name == "rotationY")) {
             double delta = std::fmod(ch.to - ch.from, 360.0);
             if (delta > 180)
                 delta -= 360;

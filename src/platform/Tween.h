@@ -16,7 +16,7 @@ struct TweenVars
     QEasingCurve ease = QEasingCurve(QEasingCurve::OutQuad);
     std::function<void()> onComplete; // after the end values are set
     std::function<void()> onUpdate;   // after each step
-    bool shortRotation = false;       // "rotation" turns the shorter way round
+    bool shortRotation = false;       // "rotation" and "rotationY" turn the shorter way round
 
     // Chainable setters: TweenVars().after(0.5).easing(QEasingCurve::OutBack).then(fn).
     TweenVars &after(double seconds) { delay = seconds; return *this; }

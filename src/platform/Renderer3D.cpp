@@ -1,0 +1,198 @@
+#include "Renderer3D.h"
+
+#include "Log.h"
+#include "TextureMaterial.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLTexture>
+
+namespace {
+
+const char *VERTEX = R"(
+attribute vec2 a_corner;
+uniform mat4 u_projection;
+uniform mat4 u_modelView;
+uniform vec2 u_size;
+uniform float u_billboard;
+varying vec2 v_uv;
+void main() {
+    v_uv = vec2(a_corner.x + 0.5, 0.5 - a_corner.y);
+    vec4 p;
+    if (u_billboard > 0.5) {
+        p = u_modelView * vec4(0.0, 0.0, 0.0, 1.0);
+        p.xy += a_corner * u_size;
+    } else {
+        p = u_modelView * vec4(a_corner.x * u_size.x, 0.0, a_corner.y * u_size.y, 1.0);
+    }
+    gl_Position = u_projection * p;
+}
+)";
+
+const char *FRAGMENT = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+uniform float u_alphaTest;
+varying vec2 v_uv;
+void main() {
+    vec4 colour = texture2D(u_texture, v_uv);
+    if (colour.a < u_alphaTest)
+        discard;
+    gl_FragColor = colour;
+}
+)";
+
+// The background: the whole viewport at the far plane, so the depth test leaves out every
+// pixel the ground already covers. No discard, so the depth test can run before shading.
+const char *BACKGROUND_VERTEX = R"(
+attribute vec2 a_corner;
+varying vec2 v_uv;
+void main() {
+    v_uv = vec2(a_corner.x + 0.5, 0.5 - a_corner.y);
+    gl_Position = vec4(a_corner * 2.0, 1.0, 1.0);
+}
+)";
+
+const char *BACKGROUND_FRAGMENT = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
+std::unique_ptr<QOpenGLShaderProgram> buildProgram(const char *vertex, const char *fragment)
+{
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
+        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
+        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
+        return nullptr;
+    }
+    program->bindAttributeLocation("a_corner", 0);
+    if (!program->link()) {
+        Log::line(QStringLiteral("[ Renderer3D ] Shader failed: ") + program->log());
+        return nullptr;
+    }
+    return program;
+}
+
+} // namespace
+
+Renderer3D::Renderer3D() : m_quad(QOpenGLBuffer::VertexBuffer) {}
+
+// The buffer and the program are shared GL resources: without their context current, Qt
+// frees them when the context next is.
+Renderer3D::~Renderer3D() = default;
+
+bool Renderer3D::ensureReady()
+{
+    if (m_program)
+        return true;
+    if (m_failed || !QOpenGLContext::currentContext())
+        return false;
+    initializeOpenGLFunctions();
+    auto program = buildProgram(VERTEX, FRAGMENT);
+    m_background = buildProgram(BACKGROUND_VERTEX, BACKGROUND_FRAGMENT);
+    if (!program || !m_background) {
+        m_failed = true;
+        return false;
+    }
+    m_program = std::move(program);
+    m_corner = 0;
+    static const GLfloat corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    m_quad.create();
+    m_quad.bind();
+    m_quad.allocate(corners, sizeof(corners));
+    m_quad.release();
+    return true;
+}
+
+void Renderer3D::begin(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    // The 2D layer shares the context and leaves its own state behind.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    m_program->bind();
+    m_program->setUniformValue("u_texture", 0);
+    m_quad.bind();
+    m_program->enableAttributeArray(m_corner);
+    m_program->setAttributeBuffer(m_corner, GL_FLOAT, 0, 2);
+}
+
+void Renderer3D::setBlending(bool on)
+{
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        m_program->setUniformValue("u_alphaTest", 0.02f);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        m_program->setUniformValue("u_alphaTest", 0.0f);
+    }
+}
+
+void Renderer3D::drawBackground(TextureMaterial *material)
+{
+    QOpenGLTexture *texture = material ? material->texture() : nullptr;
+    if (!texture)
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    m_background->bind();
+    m_background->setUniformValue("u_texture", 0);
+    texture->bind(0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program->bind();
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer3D::drawPlane(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView,
+                           QSizeF size)
+{
+    draw(material, projection, modelView, size, false);
+}
+
+void Renderer3D::drawBillboard(TextureMaterial *material, const QMatrix4x4 &projection, QVector3D viewCentre,
+                               QSizeF size)
+{
+    QMatrix4x4 modelView;
+    modelView.translate(viewCentre);
+    draw(material, projection, modelView, size, true);
+}
+
+void Renderer3D::draw(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView,
+                      QSizeF size, bool billboard)
+{
+    QOpenGLTexture *texture = material ? material->texture() : nullptr;
+    if (!texture)
+        return;
+    texture->bind(0);
+    m_program->setUniformValue("u_projection", projection);
+    m_program->setUniformValue("u_modelView", modelView);
+    m_program->setUniformValue("u_size", QVector2D(float(size.width()), float(size.height())));
+    m_program->setUniformValue("u_billboard", billboard ? 1.0f : 0.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void Renderer3D::end()
+{
+    m_program->disableAttributeArray(m_corner);
+    m_quad.release();
+    m_program->release();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}

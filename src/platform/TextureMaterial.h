@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <memory>
+
+class QOpenGLTexture;
+
+// A texture material of the 3D scene: one image, uploaded once as one GPU texture that every
+// object using the material shares. Smoothing (linear filtering), repeat and mip-maps are
+// chosen when it is made; alpha blending makes it draw after the opaque objects, far to near.
+class TextureMaterial : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TextureMaterial(QImage image, bool alphaBlending = false, QObject *parent = nullptr);
+    ~TextureMaterial() override;
+
+    bool smooth = true;
+    bool repeat = false;
+    bool mipmap = true;
+    bool alphaBlending() const { return m_alphaBlending; }
+    const QImage &image() const { return m_image; }
+    QSize size() const { return m_size; }
+
+    // The GPU texture, uploaded on first use; needs a current context. Null when there is none.
+    QOpenGLTexture *texture();
+    bool isUploaded() const { return m_texture != nullptr; }
+    // Frees the pixels and the texture (the texture only with its context current).
+    void dispose();
+
+private:
+    QImage m_image;
+    QSize m_size;
+    bool m_alphaBlending;
+    std::unique_ptr<QOpenGLTexture> m_texture;
+};
