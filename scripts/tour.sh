@@ -32,14 +32,6 @@ mkdir -p "$DOCS"
 # ---- the steps: one function per screen, in the order of the walk -------------------------
 step_splash() { wait_screen SplashScreen; settle 0.5; }
 step_menu()   { wait_screen MenuScreen; settle 3; }   # the buttons pop up, the presenter rises
-# to_menu SCREEN: back to the menu from that screen through its home button.
-to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
-step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
-                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
-step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
-step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
-step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
-step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
 # tap_first NAME: taps the first shown node of that name (visible ones are listed first).
 tap_first() {
   ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
@@ -61,7 +53,56 @@ step_player() {
   settle 1
 }
 step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings)
+# to_menu SCREEN: back to the menu from that screen through its home button.
+to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
+step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
+step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
+step_camera() { ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
+               tap_first pimp_button; wait_screen CameraScreen; wait_node video; settle 1; }
+step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
+step_stickers() {
+  tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap CameraScreen/CameraCaptureBtn; wait_screen StickerScreen; settle 1
+  # the crown pulled straight up from the bar onto the photo, then its handles shown
+  local c; c=$(node_centre 2); drag "$c" "$(echo "$c" | awk -F, '{printf "%d,%d", $1, $2 - ($2 / 2.2)}')"; settle 0.5
+}
+step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
+step_sticker_options() {
+  tap StickerScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
+  tap StickerScreen/CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 0.5
+}
+step_sticker_saved() { tap_first save_btn; wait_node ConfirmMessage; settle 1; }
+# The send form over the editor, after the saved picture's dialog.
+FORM=StickerScreen/SendImageScreen/StrickerSendScreenMC
+step_send_photo() { tap_first confirm_btn; wait_node StickerOptionsMC; settle 0.5
+                    tap_first email_btn; wait_node StrickerSendScreenMC; settle 1; }
+step_send_photo_terms() {
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/to_txt\",\"text\":\"best.friend@example.org\"}"
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/from_txt\",\"text\":\"young.viewer@example.org\"}"
+  ask "{\"cmd\":\"type\",\"path\":\"$FORM/message_txt\",\"text\":\"Woof! Look at my dog.\"}"
+  tap StickerScreen/SendImageScreen/StickerConfirmBtn; wait_node TandCMC; settle 1
+}
+step_send_photo_sent() { tap_first confirm_btn; wait_node send_confirm; wait_node GenericMessage; settle 1; }
+step_send_photo_thanks() { tap_first confirm_btn; settle 1; }
+step_sting()   { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2   # home from the last screen
+                 tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
+step_info()    { tap InputSelectionScreen/InfoBtn; wait_screen InfoScreen; settle 1; }
+step_info2()   { tap InfoScreen/Swiper/InfoImage1; settle 1; }   # a tap on the right half: page 2
+step_dogs()    { tap InfoScreen/BackBtn; wait_screen InputSelectionScreen
+                 tap InputSelectionScreen/StingScreen/touch_btn; wait_screen DogPickerScreen; settle 1; }
+step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpScreen; settle 0.5; }
+step_map()     { wait_screen MapScreen; settle 1; }
+step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
+step_score()   { wait_screen ScoreScreen 60000; settle 1; }
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings
+            camera camera_info stickers sticker_info sticker_options sticker_saved
+            send_photo send_photo_terms send_photo_sent send_photo_thanks
+            sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
@@ -79,6 +120,12 @@ wait_screen() { ask "{\"cmd\":\"wait\",\"screen\":\"$1\",\"timeout_ms\":${2:-200
 tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
 settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
 shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
+drag()        { ask "{\"cmd\":\"drag\",\"from\":[$1],\"to\":[$2],\"ms\":400,\"steps\":16}"; }
+# node_centre NAME: "x,y" of the middle of the first node of that name.
+node_centre() {
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  echo "$REPLY_LINE" | grep -o '"rect":\[[^]]*\]' | head -n 1 | tr -d '"rect:[]' | awk -F, '{printf "%d,%d", $1 + $3 / 2, $2 + $4 / 2}'
+}
 
 # ---- the content server, once for the whole tour -----------------------------------------
 server_pid=""; app_pid=""
@@ -106,6 +153,7 @@ start_app() {
     >"$storage/bramble_data.json"
   for _ in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
+    HOME="$WORK/home-$1-$2" BRAMBLE_CAMERA="$PWD/build/assets/photos/dog_photo_1.jpg" \
     BRAMBLE_AUTOMATION=$port BRAMBLE_STORAGE=$storage BRAMBLE_SCREEN=$size BRAMBLE_CONTENT_SERVER=$url \
       build/bramble >"$log" 2>&1 &
     app_pid=$!

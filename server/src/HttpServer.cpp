@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include "TextCodec.h"
+
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
@@ -118,17 +120,6 @@ std::string addressOf(MHD_Connection *c)
     else if (sa->sa_family == AF_INET6)
         ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(sa)->sin6_addr, text, sizeof text);
     return text;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 } // namespace
 
@@ -361,7 +352,7 @@ struct HttpServerCallbacks {
         char *out = s;
         for (const char *in = s; *in; ++in) {
             if (in[0] == '%' && in[1] && in[2]) {
-                const int hi = hexValue(in[1]), lo = hexValue(in[2]);
+                const int hi = TextCodec::hexValue(in[1]), lo = TextCodec::hexValue(in[2]);
                 if (hi >= 0 && lo >= 0 && (hi | lo) != 0) {
                     *out++ = static_cast<char>(hi * 16 + lo);
                     in += 2;

@@ -71,8 +71,7 @@ std::string TextCodec::formEncode(std::string_view text)
     return out;
 }
 
-namespace {
-int hexValue(char c)
+int TextCodec::hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -82,7 +81,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-} // namespace
 
 bool TextCodec::formDecode(std::string_view text, std::string &out)
 {

@@ -14,6 +14,8 @@ public:
     static std::string jsonEscape(std::string_view text);
     // application/x-www-form-urlencoded value.
     static std::string formEncode(std::string_view text);
+    // The value of one hexadecimal digit, or -1.
+    static int hexValue(char c);
     // Decodes a form value ("+" is a space, "%XY" a byte); false on a broken escape.
     static bool formDecode(std::string_view text, std::string &out);
     // Parses a URL-encoded form body. The first value of a repeated field wins.

@@ -8,10 +8,27 @@
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
+#include "screens/photo/CameraInfoScreen.h"
+#include "screens/photo/CameraScreen.h"
+#include "screens/photo/SendImageScreen.h"
+#include "screens/photo/StickerScreen.h"
+#include "screens/race/CloseUpScreen.h"
+#include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
+#include "screens/race/InfoScreen.h"
+#include "screens/race/InputSelectionScreen.h"
+#include "screens/race/MapScreen.h"
+#include "screens/race/ScoreScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
+    // The photo send form is no registered screen: the sticker editor's send button opens it
+    // on top of the editor.
+    StickerScreen::sendFormFactory = [](std::function<void()> whenLeft) -> DisplayObject * {
+        auto *form = new SendImageScreen;
+        form->signal.add(std::move(whenLeft));
+        return form;
+    };
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
@@ -20,7 +37,16 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),
         ScreenClass::of<SendScreen>(),
+        ScreenClass::of<CameraScreen>(),
+        ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<InputSelectionScreen>(),
+        ScreenClass::of<InfoScreen>(),
+        ScreenClass::of<DogPickerScreen>(),
+        ScreenClass::of<CloseUpScreen>(),
+        ScreenClass::of<MapScreen>(),
         ScreenClass::of<GameScreen>(),
+        ScreenClass::of<ScoreScreen>(),
+        ScreenClass::of<CameraInfoScreen>(),
     };
 }

@@ -1,8 +1,10 @@
 #include "DeviceCapabilities.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QAudioDevice>
 #include <QCameraDevice>
+#include <QInputDevice>
 #include <QMediaDevices>
 
 namespace {
@@ -22,6 +24,8 @@ bool DeviceCapabilities::hasCamera()
 
 bool DeviceCapabilities::hasMicrophone()
 {
+    if (qEnvironmentVariable("BRAMBLE_NO_MIC") == QLatin1String("1"))
+        return false;
     return fakeDevice("BRAMBLE_MIC") || !QMediaDevices::audioInputs().isEmpty();
 }
 
@@ -33,4 +37,11 @@ bool DeviceCapabilities::hasWebView()
 bool DeviceCapabilities::hasRatingPrompt()
 {
     return false; // app-store rating prompts exist only on phone and tablet builds
+}
+
+bool DeviceCapabilities::hasGestures()
+{
+    const auto devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(),
+                       [](const QInputDevice *device) { return device->type() == QInputDevice::DeviceType::TouchScreen; });
 }

@@ -8,4 +8,6 @@ bool hasCamera();
 bool hasMicrophone();
 bool hasWebView();
 bool hasRatingPrompt();
+// Two-finger gestures come with a touch screen.
+bool hasGestures();
 }

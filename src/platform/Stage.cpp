@@ -6,6 +6,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QInputMethod>
 
 Stage::Stage(QObject *parent) : QGraphicsScene(parent), m_root(new DisplayObject)
 {
@@ -16,6 +17,15 @@ Stage::Stage(QObject *parent) : QGraphicsScene(parent), m_root(new DisplayObject
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             emit deactivated();
+    });
+    // An editable text field taking the focus asks for the platform's text input (the
+    // on-screen keyboard on a touch device); leaving it puts that away again.
+    connect(this, &QGraphicsScene::focusItemChanged, this, [](QGraphicsItem *now, QGraphicsItem *, Qt::FocusReason) {
+        QInputMethod *input = QGuiApplication::inputMethod();
+        if (now && (now->flags() & QGraphicsItem::ItemAcceptsInputMethod))
+            input->show();
+        else
+            input->hide();
     });
 }
 
@@ -115,6 +125,22 @@ void Stage::pointerRelease(QPointF pos)
         if (node && released.contains(node))
             node->deliverClick(pos);
     }
+}
+
+void Stage::setGestureMode(bool on)
+{
+    if (on == m_gestureMode)
+        return;
+    m_gestureMode = on;
+    emit gestureModeChanged(on);
+}
+
+void Stage::pinchStep(QPointF centre, double scaleStep, double rotationStep)
+{
+    if (scaleStep != 1)
+        emit zoomed(centre, scaleStep, scaleStep);
+    if (rotationStep != 0)
+        emit rotated(centre, rotationStep);
 }
 
 void Stage::click(QPointF pos)

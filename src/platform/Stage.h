@@ -51,6 +51,13 @@ public:
     // The node that a press at pos would target, or null.
     DisplayObject *targetAt(QPointF pos) const;
 
+    // Two-finger gestures. In gesture mode the view asks the platform for pinch gestures
+    // (single touches still arrive as pointer events) and hands each step here: the scale
+    // factor since the previous step and the rotation since then, in degrees clockwise.
+    bool gestureMode() const { return m_gestureMode; }
+    void setGestureMode(bool on);
+    void pinchStep(QPointF centre, double scaleStep, double rotationStep);
+
 signals:
     void pointerDown(QPointF pos);
     void pointerMoved(QPointF pos);
@@ -58,6 +65,9 @@ signals:
     void keyDown(KeyboardEvent &event);
     void resized();
     void deactivated();
+    void gestureModeChanged(bool on);
+    void zoomed(QPointF centre, double scaleX, double scaleY);
+    void rotated(QPointF centre, double degrees);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -73,4 +83,5 @@ private:
     QSizeF m_size;
     Chain m_pressChain;
     Chain m_hoverChain;
+    bool m_gestureMode = false;
 };

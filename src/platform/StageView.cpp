@@ -6,7 +6,9 @@
 #include "Stage3DManager.h"
 #include "Stage3DProxy.h"
 
+#include <QGestureEvent>
 #include <QGuiApplication>
+#include <QPinchGesture>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -24,14 +26,43 @@ StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, paren
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setWindowTitle(QStringLiteral("Bramble a Fidget"));
+    connect(stage, &Stage::gestureModeChanged, this, &StageView::setGestureMode);
+    setGestureMode(stage->gestureMode());
+}
+
+void StageView::setGestureMode(bool on)
+{
+    // Touches the view does not take still reach the stage as synthesised mouse events.
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, on);
+    if (on)
+        viewport()->grabGesture(Qt::PinchGesture);
+    else
+        viewport()->ungrabGesture(Qt::PinchGesture);
+}
+
+bool StageView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture && m_stage->gestureMode()) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            const QPointF centre = mapToScene(viewport()->mapFromGlobal(pinch->centerPoint()).toPoint());
+            const auto flags = pinch->changeFlags();
+            const double scale = flags & QPinchGesture::ScaleFactorChanged ? pinch->scaleFactor() : 1.0;
+            const double turn = flags & QPinchGesture::RotationAngleChanged
+                                    ? pinch->rotationAngle() - pinch->lastRotationAngle() : 0.0;
+            m_stage->pinchStep(centre, scale, turn);
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void StageView::showOnDevice()
 {
-    // The GPU viewport goes in before the window exists: a GL surface added to a window that
-    // is already shown does not paint on every platform.
-    if (GpuViewport::canCreateContext() && !qobject_cast<GpuViewport *>(viewport()))
-        setViewport(new GpuViewport);
+    // The window opens on a plain raster viewport, so the launch image is seen without waiting
+    // for OpenGL; the GPU viewport replaces it when start-up asks for the GPU context
+    // (Stage3DManager).
     const QSize size = DeviceScreen::requestedWindowSize();
     if (size.isValid()) {
         resize(size);
@@ -44,6 +75,12 @@ void StageView::showOnDevice()
         showFullScreen();
     }
     m_stage->setSize(viewport()->size());
+}
+
+void StageView::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    emit painted();
 }
 
 void StageView::setupViewport(QWidget *viewport)

@@ -5,7 +5,8 @@
 class Stage;
 
 // The one view that fills the window and shows the stage in device pixels, top-left aligned.
-// It forwards key presses to the stage and keeps the stage's size equal to its own.
+// It forwards key presses to the stage and keeps the stage's size equal to its own; in the
+// stage's gesture mode it turns the platform's pinch gestures into the stage's gesture steps.
 class StageView : public QGraphicsView
 {
     Q_OBJECT
@@ -16,13 +17,21 @@ public:
     // Full screen, or a window of the size BRAMBLE_SCREEN gives.
     void showOnDevice();
 
+signals:
+    // A frame of the stage has been drawn into the viewport.
+    void painted();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void setupViewport(QWidget *viewport) override;
     // The GPU slot's last frame, when it is shown, lies under the display tree.
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    void setGestureMode(bool on);
+
     Stage *m_stage;
 };

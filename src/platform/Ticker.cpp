@@ -1,5 +1,7 @@
 #include "Ticker.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <vector>
 
@@ -9,7 +11,7 @@ Ticker &Ticker::instance()
     return *ticker;
 }
 
-Ticker::Ticker()
+Ticker::Ticker() : m_epochAtStart(QDateTime::currentMSecsSinceEpoch())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { stepTo(m_clock.elapsed(), true); });

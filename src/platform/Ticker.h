@@ -19,6 +19,9 @@ public:
     // Milliseconds since the ticker started (or since the last reset in manual mode).
     qint64 now() const { return m_now; }
     double seconds() const { return m_now / 1000.0; }
+    // Milliseconds since 1 January 1970 UTC: the calendar time read once when the ticker was
+    // made, moved on by the ticker's own clock (so tests that advance by hand control it too).
+    qint64 epochMs() const { return m_epochAtStart + m_now; }
 
     double frameRate() const { return m_frameRate; }
     void setFrameRate(double fps);
@@ -56,6 +59,7 @@ private:
         std::function<void()> fn;
     };
 
+    qint64 m_epochAtStart = 0;
     std::map<int, Call> m_calls;
     int m_nextId = 1;
     qint64 m_now = 0;

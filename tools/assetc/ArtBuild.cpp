@@ -36,6 +36,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw ArtError(path, QStringLiteral("output"), QStringLiteral("cannot be written"));
 }
 
+// Renders an SVG to a picture of the given size: PNG, or JPEG when the name ends in .jpg.
 void renderLaunch(const QString &svg, const QString &png, QSize size)
 {
     QSvgRenderer renderer(svg);
@@ -48,7 +49,8 @@ void renderLaunch(const QString &svg, const QString &png, QSize size)
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
     QDir().mkpath(QFileInfo(png).absolutePath());
-    if (!image.save(png, "PNG"))
+    const bool jpeg = png.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+    if (!image.save(png, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1))
         throw ArtError(png, QStringLiteral("output"), QStringLiteral("cannot be written"));
 }
 
@@ -135,7 +137,7 @@ void ArtBuild::run()
             builder.write(base + QStringLiteral("_4.png"), base + QStringLiteral(".json"), 1, "png");
             builder.write(base + QStringLiteral("_2.png"), QString(), 0.5, "png");
             builder.write(base + QStringLiteral("_1.png"), QString(), 0.25, "png");
-        } else if (f[0] == "launch" && f.size() == 5) {
+        } else if ((f[0] == "launch" || f[0] == "picture") && f.size() == 5) {
             renderLaunch(art.filePath(f[1]), out.filePath(f[2]), QSize(f[3].toInt(), f[4].toInt()));
             ++launches;
         } else {

@@ -1,0 +1,133 @@
+#include "AppSession.h"
+#include "SmtpSink.h"
+#include "TestContentServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+#define ASK(app, request)                                                                          \
+    do {                                                                                           \
+        const QJsonObject reply_ = (app).send(request);                                            \
+        QVERIFY2(reply_.value("ok").toBool(), qPrintable(AppSession::text(reply_)));               \
+    } while (false)
+
+QJsonObject waitFor(const QString &name, int ms = 20000)
+{
+    return {{"cmd", "wait"}, {"name", name}, {"timeout_ms", ms}};
+}
+QString pathOf(AppSession &app, const QString &name)
+{
+    const QJsonArray nodes = app.send({{"cmd", "find"}, {"name", name}}).value("nodes").toArray();
+    return nodes.isEmpty() ? name : nodes.first().toObject().value("path").toString();
+}
+QJsonObject tapNamed(AppSession &app, const QString &name)
+{
+    return {{"cmd", "tap"}, {"path", pathOf(app, name)}};
+}
+
+// The picture attached to a mail: the base64 body of its image/jpeg part.
+QByteArray attachmentOf(const std::string &mail)
+{
+    const QByteArray data = QByteArray::fromStdString(mail);
+    qsizetype at = data.indexOf("Content-Type: image/jpeg");
+    if (at < 0)
+        return {};
+    at = data.indexOf("\r\n\r\n", at);
+    const qsizetype end = data.indexOf("--", at);
+    if (at < 0 || end < 0)
+        return {};
+    QByteArray base64 = data.mid(at + 4, end - at - 4);
+    base64.replace("\r\n", "");
+    return QByteArray::fromBase64(base64);
+}
+
+// Mean difference per channel over a grid of points (0..255).
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = a.height() / 10; y < a.height() * 9 / 10; y += 17)
+        for (int x = a.width() / 10; x < a.width() * 9 / 10; x += 17) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            n += 3;
+        }
+    return n ? sum / n : 255;
+}
+
+} // namespace
+
+// Funky photos through the real app: a photo from the fake camera, through the sticker editor
+// to the send form, mailed by the content server to the friend and the show.
+class TestPhotoSend : public QObject
+{
+    Q_OBJECT
+private slots:
+    void thePhotoReachesTheFriendsMailbox()
+    {
+        SmtpSink sink;
+        const QString photo = QFileInfo(QStringLiteral(BRAMBLE_APP_BIN)).dir().filePath(QStringLiteral("assets/photos/dog_photo_1.jpg"));
+        QVERIFY(QFileInfo::exists(photo));
+        AppSession::Options options;
+        options.language = QStringLiteral("en");
+        options.environment.insert(QStringLiteral("BRAMBLE_CAMERA"), photo);
+        options.serverArguments = {QStringLiteral("--smtp"), QString::fromStdString(sink.url())};
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("pimp_button"));
+        ASK(app, tapNamed(app, "pimp_button"));
+        QVERIFY2(app.waitForScreen("CameraScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("CameraCaptureBtn"));
+        ASK(app, tapNamed(app, "CameraCaptureBtn"));
+        QVERIFY2(app.waitForScreen("StickerScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("CameraArrowBtn_forward"));
+        ASK(app, tapNamed(app, "CameraArrowBtn_forward"));
+        ASK(app, waitFor("email_btn"));
+        ASK(app, tapNamed(app, "email_btn"));
+        ASK(app, waitFor("StrickerSendScreenMC"));
+
+        const QString friendAddress = QStringLiteral("best.friend@example.org");
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", pathOf(app, "to_txt")}, {"text", friendAddress}}));
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", pathOf(app, "from_txt")}, {"text", "young.viewer@example.org"}}));
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", pathOf(app, "message_txt")}, {"text", "Woof + hello!"}}));
+        ASK(app, tapNamed(app, "StickerConfirmBtn"));
+        ASK(app, waitFor("TandCMC"));
+        ASK(app, tapNamed(app, "confirm_btn"));
+        ASK(app, waitFor("send_confirm"));
+
+        QVERIFY(sink.waitFor(2, 30000));
+        const auto mails = sink.messages();
+        const auto toFriend = std::find_if(mails.begin(), mails.end(), [&](const SmtpSink::Message &m) {
+            return m.recipients == std::vector<std::string>{"<" + friendAddress.toStdString() + ">"};
+        });
+        QVERIFY(toFriend != mails.end());
+        const QByteArray picture = attachmentOf(toFriend->data);
+        QVERIFY(!picture.isEmpty());
+
+        // The picture is the flattened photo the app wrote: the same bytes, the screen's size,
+        // and the dog photo underneath (the fake camera stretches it to the view).
+        const QStringList files = QDir(app.storageDir() + QStringLiteral("/img")).entryList({QStringLiteral("bramble_*.jpg")});
+        QCOMPARE(files.size(), 1);
+        QFile written(app.storageDir() + QStringLiteral("/img/") + files.first());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(picture, written.readAll());
+        const QImage sent = QImage::fromData(picture);
+        QCOMPARE(sent.size(), QSize(1024, 768));
+        const QImage centred = QImage(photo).scaled(sent.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(meanDifference(sent, centred) < 24, qPrintable(QString::number(meanDifference(sent, centred))));
+        // Nothing personal went to the app's diagnostic lines.
+        const QString log = app.log();
+        for (const QString &personal : {friendAddress, QStringLiteral("young.viewer"), QStringLiteral("Woof + hello")})
+            QVERIFY2(!log.contains(personal), qPrintable(personal));
+        QVERIFY(app.quit());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhotoSend)
+#include "tst_photosend.moc"
