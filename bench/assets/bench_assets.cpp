@@ -1,33 +1,34 @@
-// Start-up cost of the asset libraries: loading the five shipped libraries (as every start of
-// the app does) and building "MenuScreenMC", then drawing it once at 800 x 480 and 1920 x 1080.
-// Prints the median of several runs in milliseconds.
+// Start-up cost of the assets, each measured side by side with its reference in one round:
+// loading the five shipped libraries against reading the same files; building and drawing
+// "MenuScreenMC" against a plain full-screen image draw; the PNG decodes start-up pays (the
+// full-size launch picture and the largest atlas) against reading those files, and the small
+// launch picture that is now the first one painted against the full-screen draw.
+// Prints one line "ROUND <name> <ratio> <ms> <reference ms>" per measure and round.
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "platform/Fonts.h"
+#include "platform/Storage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTextStream>
-#include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace {
 
 const QStringList LIBRARIES = {"assets/Tracks.bal", "assets/libraries/assets.bal", "assets/libraries/dogs.bal",
                                "assets/libraries/dognoses.bal", "assets/libraries/scenes.bal"};
+const QStringList STARTUP_PNGS = {"assets/launch/defaultHD.png", "assets/atlas/spritesheet_4.png"};
 
-double median(int runs, const std::function<void()> &work)
+double ms(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 void loadLibraries()
@@ -42,6 +43,17 @@ void loadLibraries()
     QObject::disconnect(connection);
 }
 
+qint64 readFiles(const QStringList &files)
+{
+    qint64 bytes = 0;
+    for (const QString &file : files) {
+        QFile in(Storage::appFile(file));
+        in.open(QIODevice::ReadOnly);
+        bytes += in.readAll().size();
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,24 +63,41 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Fonts::registerEmbeddedFonts();
     QTextStream out(stdout);
+    const int rounds = qEnvironmentVariableIntValue("ROUNDS") > 0 ? qEnvironmentVariableIntValue("ROUNDS") : 11;
 
-    const double load = median(21, loadLibraries);
-    out << "load five libraries:        " << QString::number(load, 'f', 2) << " ms\n";
+    // The reference draw: a full-screen picture onto a full-screen target, as the launch image is.
+    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    const auto imageDraw = [&] {
+        QPainter painter(&screen);
+        painter.drawImage(QPoint(0, 0), picture);
+    };
+    const auto report = [&](const char *name, double value, double reference) {
+        out << "ROUND " << name << ' ' << QString::number(value / reference, 'f', 3) << ' '
+            << QString::number(value, 'f', 3) << ' ' << QString::number(reference, 'f', 3) << '\n';
+    };
 
-    // The first clip of a symbol also decodes its shapes; later ones share them.
-    loadLibraries();
-    QElapsedTimer first;
-    first.start();
+    loadLibraries(); // the files in the page cache, the first clip's shapes decoded once
     delete AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC"));
-    out << "first MenuScreenMC:         " << QString::number(first.nsecsElapsed() / 1e6, 'f', 2) << " ms\n";
-    const double build = median(51, [] { delete AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")); });
-    out << "build MenuScreenMC:         " << QString::number(build, 'f', 2) << " ms\n";
+    for (int round = 0; round < rounds; ++round) {
+        const double read = ms([] { readFiles(LIBRARIES); });
+        report("library_load_vs_file_read", ms(loadLibraries), read);
 
-    std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
-    for (QSize size : {QSize(800, 480), QSize(1920, 1080)}) {
-        const double s = std::max(size.width() / 1920.0, size.height() / 1080.0);
-        const double draw = median(11, [&] { menu->drawToImage(size, QTransform::fromScale(s, s)); });
-        out << "draw MenuScreenMC " << size.width() << 'x' << size.height() << ": " << QString::number(draw, 'f', 2) << " ms\n";
+        const double draw = ms(imageDraw);
+        report("menu_build_vs_image_draw",
+               ms([] { delete AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")); }), draw);
+        std::unique_ptr<Clip> menu(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("MenuScreenMC")));
+        report("menu_draw_1080_vs_image_draw", ms([&] { menu->drawToImage(QSize(1920, 1080), QTransform()); }), ms(imageDraw));
+
+        const double pngRead = ms([] { readFiles(STARTUP_PNGS); });
+        report("startup_png_decode_vs_file_read", ms([] {
+                   for (const QString &file : STARTUP_PNGS)
+                       QImage(Storage::appFile(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+               }), pngRead);
+        report("first_launch_picture_decode_vs_image_draw",
+               ms([] { QImage(Storage::appFile(QStringLiteral("assets/launch/defaultSD.png"))); }), ms(imageDraw));
     }
+    out.flush();
     return 0;
 }

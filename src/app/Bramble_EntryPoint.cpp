@@ -14,6 +14,7 @@
 #include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/DeviceScreen.h"
+#include "platform/Fonts.h"
 #include "platform/KeepAwake.h"
 #include "platform/Log.h"
 #include "platform/SnapshotWriter.h"
@@ -21,6 +22,7 @@
 #include "platform/Stage3DManager.h"
 #include "platform/Stage3DProxy.h"
 #include "platform/Storage.h"
+#include "platform/Ticker.h"
 #include "platform/XmlLoader.h"
 #include "screens/menu/MenuScreen.h"
 #include "screens/menu/SplashScreen.h"
@@ -62,6 +64,7 @@ void Bramble_EntryPoint::start()
     auto *stage = qobject_cast<Stage *>(scene());
 
     _preloader = new Preloader;
+    connect(_preloader, &Preloader::imageShown, this, &Bramble_EntryPoint::launchImageShown);
     addChild(_preloader);
 
     if (!Global::stage)
@@ -70,6 +73,21 @@ void Bramble_EntryPoint::start()
     Global::stageWidth = screen.width();
     Global::stageHeight = screen.height();
 
+    // Opening the saved data writes it to the device, which can take longer than the whole
+    // launch picture: the picture is painted first, and the chain goes on at the next frame.
+    if (_preloader->isFirstPictureDone()) {
+        openAndUpdate();
+        return;
+    }
+    connect(_preloader, &Preloader::firstPictureDone, this, [this] {
+        Ticker::instance().callLater(0, this, [this] { guarded([this] { openAndUpdate(); }); });
+    }, Qt::SingleShotConnection);
+}
+
+void Bramble_EntryPoint::openAndUpdate()
+{
+    // Nothing before this point draws text; the font set-up wakes the font database.
+    Fonts::registerEmbeddedFonts();
     // No rating prompt on this build (DeviceCapabilities::hasRatingPrompt() is false).
     Save::init();
     AnalyticsManager::init();
@@ -146,6 +164,18 @@ void Bramble_EntryPoint::librariesLoaded()
 
 void Bramble_EntryPoint::raceDefinitionsLoaded()
 {
+    // Making the GPU context holds the main thread for a while: the launch picture is painted
+    // before it starts, not after.
+    if (_preloader && !_preloader->isFirstPictureDone()) {
+        connect(_preloader, &Preloader::firstPictureDone, this,
+                [this] { guarded([this] { requestGpuContext(); }); }, Qt::SingleShotConnection);
+        return;
+    }
+    requestGpuContext();
+}
+
+void Bramble_EntryPoint::requestGpuContext()
+{
     setPhase(Phase::CreatingGpuContext);
     auto *stage = qobject_cast<Stage *>(scene());
     Global::stage3DManager = Stage3DManager::getStage3DManager(stage);
@@ -166,6 +196,20 @@ void Bramble_EntryPoint::gpuContextDone(bool created)
     disconnect(Global::stage3DProxy, nullptr, this, nullptr);
     if (!created)
         Log::line(QStringLiteral("[ Bramble_EntryPoint ] No GPU context on this device: the race is switched off"));
+    // The atlas image has been decoding on a worker thread since the launch image went up; by
+    // now it is normally done.
+    atlas::SpritesheetManager::whenDecoded(this, [this](bool ok, const QString &imageFile) {
+        guarded([this, ok, imageFile] {
+            if (ok)
+                showScreens();
+            else
+                fail(imageFile);
+        });
+    });
+}
+
+void Bramble_EntryPoint::showScreens()
+{
     if (_preloader) {
         removeChild(_preloader);
         _preloader->deleteLater();

@@ -40,17 +40,24 @@ public:
 
 signals:
     void phaseChanged(Bramble_EntryPoint::Phase phase);
+    // The launch picture is on the stage (it decodes while the chain goes on).
+    void launchImageShown();
 
 private:
     void setPhase(Phase phase);
     // Runs one step of the chain; an error thrown in it shows the error screen.
     void guarded(const std::function<void()> &step);
     void start();
+    // Saved data, analytics, the atlas, then the content update.
+    void openAndUpdate();
     void contentUpdated();
     void settingsLoaded();
     void librariesLoaded();
     void raceDefinitionsLoaded();
+    void requestGpuContext();
     void gpuContextDone(bool created);
+    // The atlas is decoded too: the launch image gives way to the screens.
+    void showScreens();
     // Checks that a shipped document is there and parses; otherwise shows the error screen.
     bool requireDocument(const QString &relativePath);
     bool requireFile(const QString &relativePath);

@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/DeviceScreen.h"
+#include "platform/ImageDecoder.h"
 #include "platform/RectShape.h"
 #include "platform/Storage.h"
 
@@ -25,24 +26,63 @@ void Preloader::onAddedToStage()
 {
     const QSize device = DeviceScreen::fullScreenSize();
     const QSize size = DeviceScreen::landscape(device);
-    const double w = size.width(), h = size.height();
-
-    m_backdrop = new RectShape(QRectF(0, 0, w, h), Qt::black);
+    m_onStage = true;
+    m_backdrop = new RectShape(QRectF(0, 0, size.width(), size.height()), Qt::black);
     addChild(m_backdrop);
 
-    QImage picture(imagePath(imageNameFor(device)));
-    if (picture.isNull())
-        return;
+    // The full-size picture takes several times as long to decode as the small one: the small
+    // one covers the screen first.
+    m_wanted = imageNameFor(device);
+    QStringList names{m_wanted};
+    if (m_wanted != QLatin1String("defaultSD"))
+        names.prepend(QStringLiteral("defaultSD"));
+    m_pending = int(names.size());
+    for (const QString &name : names)
+        ImageDecoder::decode(imagePath(name), this, [this, name](const QImage &picture) { decoded(name, picture); });
+}
+
+void Preloader::decoded(const QString &name, const QImage &picture)
+{
+    --m_pending;
+    // Removed before the decode ended: the picture is not wanted any more.
+    if (m_onStage && !picture.isNull() && m_shown != m_wanted)
+        place(name, picture);
+    if (m_pending == 0 || !m_shown.isEmpty())
+        setFirstDone();
+}
+
+void Preloader::place(const QString &name, const QImage &picture)
+{
+    const QSize size = DeviceScreen::landscape(DeviceScreen::fullScreenSize());
+    const double w = size.width(), h = size.height();
+    const bool first = !m_image;
+    if (m_image) {
+        m_image->dispose();
+        removeChild(m_image);
+        m_image->deleteLater();
+    }
     m_image = new Bitmap(picture);
     m_image->setSmoothing(true);
     const double s = std::max(w / picture.width(), h / picture.height());
     m_image->setScale(s);
     m_image->setPos(std::trunc((w - picture.width() * s) / 2), std::trunc((h - picture.height() * s) / 2));
     addChild(m_image);
+    m_shown = name;
+    if (first)
+        emit imageShown();
+}
+
+void Preloader::setFirstDone()
+{
+    if (m_firstDone)
+        return;
+    m_firstDone = true;
+    emit firstPictureDone();
 }
 
 void Preloader::onRemovedFromStage()
 {
+    m_onStage = false;
     if (m_image) {
         m_image->dispose();
         removeChild(m_image);

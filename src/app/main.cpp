@@ -1,7 +1,6 @@
 #include "AutomationApp.h"
 #include "Bramble.h"
 #include "DevRace.h"
-#include "platform/Fonts.h"
 #include "platform/Log.h"
 #include "platform/SnapshotWriter.h"
 #include "platform/Stage.h"
@@ -10,31 +9,43 @@
 #include "core/StateManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
-// BRAMBLE_QUIT_AT=launch|menu ends the run at that point (for the start-up benchmark).
+// Ends the process once the frame just drawn has reached the window: the benchmark's clock
+// stops at a paint, not at a tear-down.
+void exitAfterThisFrame()
+{
+    QMetaObject::invokeMethod(qApp, [] {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }, Qt::QueuedConnection);
+}
+
+// Ends the run at the first paint after ready() has happened.
+void exitAtNextPaint(StageView &view)
+{
+    QObject::connect(&view, &StageView::painted, &view, &exitAfterThisFrame, Qt::SingleShotConnection);
+}
+
+// BRAMBLE_QUIT_AT=launch|splash|menu ends the run at the first paint of the launch picture,
+// of the splash screen, or when the main menu is current (for the start-up benchmark).
 void quitWhenReached(StageView &view, Bramble &entry)
 {
     const QString at = qEnvironmentVariable("BRAMBLE_QUIT_AT");
     if (at == QLatin1String("launch")) {
-        // The launch image is placed when the entry becomes ready; it has been painted by the
-        // frame after that.
-        QObject::connect(&entry, &Bramble_EntryPoint::phaseChanged, &view, [&view](Bramble_EntryPoint::Phase phase) {
-            if (phase != Bramble_EntryPoint::Phase::Ready)
-                return;
-            view.viewport()->repaint();
-            QCoreApplication::quit();
-        });
-    } else if (at == QLatin1String("menu")) {
-        QObject::connect(&entry, &Bramble_EntryPoint::phaseChanged, &view, [](Bramble_EntryPoint::Phase phase) {
+        QObject::connect(&entry, &Bramble_EntryPoint::launchImageShown, &view, [&view] { exitAtNextPaint(view); });
+    } else if (at == QLatin1String("splash") || at == QLatin1String("menu")) {
+        const QString screen = at == QLatin1String("splash") ? QStringLiteral("SplashScreen") : QStringLiteral("MenuScreen");
+        QObject::connect(&entry, &Bramble_EntryPoint::phaseChanged, &view, [&view, screen](Bramble_EntryPoint::Phase phase) {
             if (phase != Bramble_EntryPoint::Phase::Running)
                 return;
-            QObject::connect(StateManager::getInstance(), &StateManager::stateChanged, qApp, [](const QString &name) {
-                if (name == QLatin1String("MenuScreen"))
-                    QCoreApplication::quit();
+            QObject::connect(StateManager::getInstance(), &StateManager::stateChanged, &view, [&view, screen](const QString &name) {
+                if (name == screen)
+                    exitAtNextPaint(view);
             });
         });
     }
@@ -50,7 +61,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bramble"));
     QCoreApplication::setOrganizationName(QStringLiteral("bramble"));
-    Fonts::registerEmbeddedFonts();
+    // The embedded fonts are registered by the start-up chain once the launch picture is up.
 
     Stage stage;
     StageView view(&stage);

@@ -19,6 +19,34 @@ void readText(QDataStream &in, TextFieldDef &t)
     t.align = align;
 }
 
+// A count read from the file, or -1 when the bytes left cannot hold that many items of at
+// least minBytes each: a damaged count must not size a table before the items are read.
+qint64 checkedCount(QDataStream &in, qint64 minBytes)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || qint64(count) * minBytes > in.device()->bytesAvailable())
+        return -1;
+    return count;
+}
+
+// A list written by QDataStream (a count, then the items), read without trusting the count.
+template <typename List>
+bool readList(QDataStream &in, List &list, qint64 minBytes)
+{
+    const qint64 count = checkedCount(in, minBytes);
+    if (count < 0)
+        return false;
+    list.clear();
+    list.reserve(count);
+    for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        typename List::value_type item;
+        in >> item;
+        list.append(item);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
 } // namespace
 
 QByteArray LibraryFile::write(const LibraryData &library)
@@ -55,26 +83,36 @@ std::optional<LibraryData> LibraryFile::read(const QByteArray &bytes, QString *e
     };
     QDataStream in(bytes);
     in.setVersion(STREAM_VERSION);
-    quint32 magic = 0, version = 0, count = 0;
+    quint32 magic = 0, version = 0;
     LibraryData library;
     in >> magic >> version;
     if (magic != MAGIC)
         return fail(QStringLiteral("not an asset library"));
     if (version != VERSION)
         return fail(QStringLiteral("asset library version %1, expected %2").arg(version).arg(VERSION));
-    in >> library.name >> count;
-    library.symbols.reserve(int(count));
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    in >> library.name;
+    // Every item takes at least its fixed fields' bytes (a string at least its 4-byte length).
+    const qint64 symbols = checkedCount(in, 4 + 1 + 1 + 4 + 4 + 4 + 4 + 4);
+    if (symbols < 0)
+        return fail(QStringLiteral("truncated asset library"));
+    library.symbols.reserve(symbols);
+    for (qint64 i = 0; i < symbols && in.status() == QDataStream::Ok; ++i) {
         SymbolDef s;
         qint32 frames = 0;
-        quint32 shapes = 0, parts = 0;
-        in >> s.name >> s.button >> s.internal >> frames >> s.labels >> s.stops >> shapes;
+        in >> s.name >> s.button >> s.internal >> frames;
         s.frameCount = frames;
-        s.shapes.resize(int(shapes));
+        if (!readList(in, s.labels, 4) || !readList(in, s.stops, 1))
+            return fail(QStringLiteral("truncated asset library"));
+        const qint64 shapes = checkedCount(in, 4 + 16);
+        if (shapes < 0)
+            return fail(QStringLiteral("truncated asset library"));
+        s.shapes.resize(shapes);
         for (ShapeDef &shape : s.shapes)
             in >> shape.picture >> shape.bounds;
-        in >> parts;
-        s.parts.resize(int(parts));
+        const qint64 parts = checkedCount(in, 1 + 4 + 4 + 4 + 8 + 8);
+        if (parts < 0)
+            return fail(QStringLiteral("truncated asset library"));
+        s.parts.resize(parts);
         for (PartDef &p : s.parts) {
             quint8 kind = 0;
             qint32 first = 0, last = 0;
@@ -93,8 +131,15 @@ std::optional<LibraryData> LibraryFile::read(const QByteArray &bytes, QString *e
             case PartDef::Text: readText(in, p.text); break;
             default: return fail(QStringLiteral("unknown part kind %1 in %2").arg(kind).arg(s.name));
             }
+            if (in.status() != QDataStream::Ok)
+                return fail(QStringLiteral("truncated asset library"));
+            // The clip indexes its shapes and frames with these: they must be in range.
+            if (p.kind == PartDef::Shape && (p.shape < 0 || p.shape >= s.shapes.size()))
+                return fail(QStringLiteral("a part of %1 names shape %2 of %3").arg(s.name).arg(p.shape).arg(s.shapes.size()));
+            if (p.firstFrame < 1 || p.lastFrame < p.firstFrame || p.lastFrame > s.frameCount)
+                return fail(QStringLiteral("a part of %1 lies outside its frames").arg(s.name));
         }
-        if (s.labels.size() != s.frameCount || s.stops.size() != s.frameCount)
+        if (s.frameCount < 1 || s.labels.size() != s.frameCount || s.stops.size() != s.frameCount)
             return fail(QStringLiteral("frame tables of %1 do not match its frame count").arg(s.name));
         library.symbols.push_back(std::move(s));
     }

@@ -29,7 +29,7 @@ QString XMLUpdate::lastTwoSegments(const QString &path)
 
 bool XMLUpdate::isPlainName(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
     return plain.match(name).hasMatch();
 }
 

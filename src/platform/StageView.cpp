@@ -60,10 +60,9 @@ bool StageView::viewportEvent(QEvent *event)
 
 void StageView::showOnDevice()
 {
-    // The GPU viewport goes in before the window exists: a GL surface added to a window that
-    // is already shown does not paint on every platform.
-    if (GpuViewport::canCreateContext() && !qobject_cast<GpuViewport *>(viewport()))
-        setViewport(new GpuViewport);
+    // The window opens on a plain raster viewport, so the launch image is seen without waiting
+    // for OpenGL; the GPU viewport replaces it when start-up asks for the GPU context
+    // (Stage3DManager).
     const QSize size = DeviceScreen::requestedWindowSize();
     if (size.isValid()) {
         resize(size);
@@ -76,6 +75,12 @@ void StageView::showOnDevice()
         showFullScreen();
     }
     m_stage->setSize(viewport()->size());
+}
+
+void StageView::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    emit painted();
 }
 
 void StageView::setupViewport(QWidget *viewport)

@@ -17,7 +17,12 @@ public:
     // Full screen, or a window of the size BRAMBLE_SCREEN gives.
     void showOnDevice();
 
+signals:
+    // A frame of the stage has been drawn into the viewport.
+    void painted();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void setupViewport(QWidget *viewport) override;
     // The GPU slot's last frame, when it is shown, lies under the display tree.
     void drawBackground(QPainter *painter, const QRectF &rect) override;

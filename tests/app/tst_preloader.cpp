@@ -4,6 +4,8 @@
 #include "platform/Bitmap.h"
 
 #include <QDir>
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -54,6 +56,9 @@ private slots:
         StageFixture fx({1000, 600});
         auto *preloader = new Preloader;
         fx.stage().addChild(preloader);
+        // Decoded on a worker thread; only the full-size picture is installed here.
+        QTRY_COMPARE(preloader->shownImage(), QStringLiteral("defaultHD"));
+        QVERIFY(preloader->isFirstPictureDone());
         Bitmap *image = nullptr;
         for (int i = 0; i < preloader->numChildren(); ++i) {
             if (auto *bitmap = dynamic_cast<Bitmap *>(preloader->childAt(i)))
@@ -70,6 +75,51 @@ private slots:
         fx.advance(0);
         QVERIFY(!watched || watched->image().isNull());
         QCOMPARE(preloader->numChildren(), 0);
+        delete preloader;
+        qunsetenv("BRAMBLE_APP_DIR");
+        qunsetenv("BRAMBLE_SCREEN");
+    }
+
+    // On a large screen the quick small picture covers the screen first and the full-size one
+    // replaces it; a launch image removed before its decodes end shows nothing afterwards.
+    void smallPictureFirstThenFullSize_data()
+    {
+        QTest::addColumn<bool>("removedEarly");
+        QTest::newRow("stays up") << false;
+        QTest::newRow("removed at once") << true;
+    }
+    void smallPictureFirstThenFullSize()
+    {
+        QFETCH(bool, removedEarly);
+        QTemporaryDir appDir;
+        QDir(appDir.path()).mkpath("assets/launch");
+        QImage small(48, 27, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(appDir.filePath("assets/launch/defaultSD.png")));
+        QImage full(1920, 1080, QImage::Format_RGB32);
+        full.fill(Qt::blue);
+        QVERIFY(full.save(appDir.filePath("assets/launch/defaultHD.png")));
+        qputenv("BRAMBLE_APP_DIR", appDir.path().toUtf8());
+        qputenv("BRAMBLE_SCREEN", "1920x1080");
+
+        StageFixture fx({1920, 1080});
+        auto *preloader = new Preloader;
+        QSignalSpy shown(preloader, &Preloader::imageShown);
+        fx.stage().addChild(preloader);
+        if (removedEarly)
+            fx.stage().removeChild(preloader);
+        QTRY_VERIFY(removedEarly ? QThreadPool::globalInstance()->waitForDone(5000) : preloader->shownImage() == "defaultHD");
+        QCoreApplication::processEvents();
+        if (removedEarly) {
+            QCOMPARE(shown.count(), 0);
+            QCOMPARE(preloader->numChildren(), 0);
+        } else {
+            QCOMPARE(shown.count(), 1);
+            // Backdrop and one picture, covering the screen at its own scale.
+            QCOMPARE(preloader->numChildren(), 2);
+            QCOMPARE(preloader->bounds(), QRectF(0, 0, 1920, 1080));
+            fx.stage().removeChild(preloader);
+        }
         delete preloader;
         qunsetenv("BRAMBLE_APP_DIR");
         qunsetenv("BRAMBLE_SCREEN");

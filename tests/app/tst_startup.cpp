@@ -323,6 +323,9 @@ private slots:
                                                    << "assets/atlas/spritesheet.json";
         QTest::newRow("no atlas image") << "assets/atlas/spritesheet_2.png" << QByteArray() << true
                                         << "assets/atlas/spritesheet_2.png";
+        // Decoded on a worker thread: a picture that does not decode still stops start-up.
+        QTest::newRow("atlas image of random bytes") << "assets/atlas/spritesheet_2.png" << noise << true
+                                                     << "assets/atlas/spritesheet_2.png";
         // Errors thrown while a screen builds, from inside the event loop.
         QTest::newRow("a frame missing from the atlas") << "assets/atlas/spritesheet.json"
                                                         << QByteArray(R"({"frames":{}})") << false << "presenter";

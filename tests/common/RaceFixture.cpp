@@ -182,12 +182,11 @@ bool RaceFixture::writeLibraries()
 
 bool RaceFixture::showStage(QSize screen)
 {
+    // As in the app: the window opens on its raster viewport and the GPU context request puts
+    // the GPU viewport in on the next frame.
     m_view = std::make_unique<StageView>(&m_stage->stage());
     m_view->showOnDevice();
-    auto *viewport = qobject_cast<GpuViewport *>(m_view->viewport());
-    if (!viewport || !QTest::qWaitForWindowExposed(m_view.get()))
-        return false;
-    if (!QTest::qWaitFor([viewport] { return viewport->isInitialised(); }, 5000))
+    if (!QTest::qWaitForWindowExposed(m_view.get()))
         return false;
     m_stage->stage().setSize(screen);
     Global::stage3DManager = Stage3DManager::getStage3DManager(&m_stage->stage());
@@ -195,5 +194,6 @@ bool RaceFixture::showStage(QSize screen)
     Global::stage3DProxy->setColor(QColor(0x79F4F6));
     Global::stage3DProxy->setVisible(false);
     m_stage->advance(1);
-    return Global::stage3DProxy->hasContext();
+    return QTest::qWaitFor([] { return Global::stage3DProxy->hasContext(); }, 5000)
+        && qobject_cast<GpuViewport *>(m_view->viewport());
 }

@@ -36,6 +36,8 @@ private slots:
     void cachedDocumentIsTheParsedText();
     void damagedStoredListFallsBackToTheShippedOne();
     void quickLoadXML();
+    void plainNames_data();
+    void plainNames();
     void foreignDocumentIsRefused_data();
     void foreignDocumentIsRefused();
     void hostileServerEndsTheUpdateInTime_data();
@@ -484,6 +486,27 @@ void TestUpdate::quickLoadXML()
     QCOMPARE(XmlLoader::serialise(*byUrl), XmlLoader::serialise(*byPath));
     QCOMPARE(m_server->totalRequests(), 0);  // synchronous and local: never the network
     QVERIFY_THROWS_EXCEPTION(BrambleError, XMLUpdate::quickLoadXML("xml/lang_fr.xml"));
+}
+
+// The cache's file names: a line break at the end once passed ("$" matches before it).
+void TestUpdate::plainNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("lang_cy") << "lang_cy" << true;
+    QTest::newRow("cy-vod") << "cy-vod" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("trailing line break") << "lang_cy\n" << false;
+    QTest::newRow("leading line break") << "\nlang_cy" << false;
+    QTest::newRow("parent folder") << "../lang_cy" << false;
+    QTest::newRow("dot") << "lang.cy" << false;
+}
+
+void TestUpdate::plainNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(XMLUpdate::isPlainName(name), plain);
 }
 
 QTEST_MAIN(TestUpdate)

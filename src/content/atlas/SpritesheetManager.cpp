@@ -1,12 +1,16 @@
 #include "SpritesheetManager.h"
 
 #include "app/Global.h"
+#include "content/SpriteFrame.h"
 #include "platform/Bitmap.h"
 #include "platform/BrambleError.h"
+#include "platform/ImageDecoder.h"
 #include "platform/Log.h"
 #include "platform/Storage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QPainter>
 #include <cmath>
@@ -39,31 +43,60 @@ bool SpritesheetManager::init(QString *failedFile)
     QFile json(Storage::appFile(jsonFile));
     if (!json.open(QIODevice::ReadOnly))
         return failed(jsonFile);
-    const QJsonValue frames = QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("frames"));
-    if (!frames.isObject())
+    bool framesOk = false;
+    s_frames = SpriteFrame::framesOf(json.readAll(), &framesOk);
+    if (!framesOk)
         return failed(jsonFile);
-    s_frames = frames.toObject();
-    const QString imageFile = QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class);
-    s_image = QImage(Storage::appFile(imageFile)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (s_image.isNull())
-        return failed(imageFile);
+    s_imageFile = QStringLiteral("assets/atlas/spritesheet_%1.png").arg(s_class);
+    s_image = QImage();
+    const QFileInfo imageInfo(Storage::appFile(s_imageFile));
+    if (!imageInfo.isFile() || !imageInfo.isReadable()) {
+        s_pending = {};
+        return failed(s_imageFile);
+    }
+    s_pending = ImageDecoder::decode(imageInfo.filePath(), QImage::Format_ARGB32_Premultiplied);
     return true;
+}
+
+const QImage &SpritesheetManager::image()
+{
+    if (s_pending.isValid()) {
+        s_image = s_pending.result();
+        s_pending = {};
+    }
+    return s_image;
+}
+
+void SpritesheetManager::whenDecoded(QObject *context, std::function<void(bool, const QString &)> done)
+{
+    const auto report = [done](const QString &file) {
+        const bool ok = !image().isNull();
+        if (!ok)
+            Log::line(QStringLiteral("[ SpritesheetManager ] Cannot read the atlas file ") + file);
+        done(ok, file);
+    };
+    if (!s_pending.isValid() || s_pending.isFinished()) {
+        report(s_imageFile);
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QImage>(context);
+    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, report, file = s_imageFile] {
+        watcher->deleteLater();
+        report(file);
+    });
+    watcher->setFuture(s_pending);
 }
 
 Bitmap *SpritesheetManager::getAssetAsBitmap(const QString &asset_name, bool smooth, int the_x, int the_y)
 {
     if (!s_frames.contains(asset_name))
         throw BrambleError(QStringLiteral("An interface picture with the name '%1' does not exist").arg(asset_name));
-    const QJsonObject frame = s_frames.value(asset_name).toObject().value(QStringLiteral("frame")).toObject();
-    const QRect source(int(frame.value(QStringLiteral("x")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("y")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("w")).toDouble() * s_jsonScale),
-                       int(frame.value(QStringLiteral("h")).toDouble() * s_jsonScale));
+    const QRect source = SpriteFrame::sourceRect(s_frames.value(asset_name).toObject(), s_jsonScale, image().size());
     QImage picture(source.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        painter.drawImage(QPoint(0, 0), s_image, source);
+        painter.drawImage(QPoint(0, 0), image(), source);
     }
     auto *bitmap = new Bitmap(std::move(picture));
     bitmap->setName(asset_name); // found by its picture's name unless the screen renames it

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
+
+class QObject;
 
 class Bitmap;
 
@@ -15,9 +19,13 @@ namespace atlas {
 class SpritesheetManager
 {
 public:
-    // Chooses the size class from Global::stageWidth/stageHeight and decodes only that image.
-    // False, with the file named in failedFile, when the frame data or the image cannot be read.
+    // Chooses the size class from Global::stageWidth/stageHeight and starts decoding only that
+    // image, on a worker thread (it is the largest picture of start-up). False, with the file
+    // named in failedFile, when the frame data cannot be read or the image file is missing.
     static bool init(QString *failedFile = nullptr);
+    // Calls done on context's thread once the image is decoded: ok false, with the image file
+    // named, when it does not decode. Called at once when that is already known.
+    static void whenDecoded(QObject *context, std::function<void(bool ok, const QString &imageFile)> done);
     // A new still image of the named picture, scaled by assetScale() and placed at (the_x,
     // the_y). Throws BrambleError for a name the atlas does not have.
     static Bitmap *getAssetAsBitmap(const QString &asset_name, bool smooth = true, int the_x = 0, int the_y = 0);
@@ -28,7 +36,12 @@ public:
     static bool hasPicture(const QString &asset_name) { return s_frames.contains(asset_name); }
 
 private:
+    // The decoded atlas image, waiting for the decode when it is still running.
+    static const QImage &image();
+
     static inline QString s_class;
+    static inline QString s_imageFile;
+    static inline QFuture<QImage> s_pending;
     static inline double s_jsonScale = 1;
     static inline double s_assetScale = 1;
     static inline QImage s_image;

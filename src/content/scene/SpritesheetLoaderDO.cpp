@@ -1,10 +1,11 @@
 #include "SpritesheetLoaderDO.h"
 
+#include "content/SpriteFrame.h"
+
 #include "ImageLoader.h"
 #include "content/JSONLoader.h"
 #include "platform/BrambleError.h"
 
-#include <QJsonDocument>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -37,7 +38,7 @@ void SpritesheetLoaderDO::prepare()
     m_prepared = true;
     m_image = m_imgLoader->image();
     m_imgLoader->release();
-    m_frames = QJsonDocument::fromJson(m_jsonLoader->data().toUtf8()).object().value(QStringLiteral("frames")).toObject();
+    m_frames = SpriteFrame::framesOf(m_jsonLoader->data().toUtf8());
     m_frameNames = m_frames.keys();
 }
 
@@ -65,12 +66,8 @@ std::shared_ptr<SpritesheetObjectDO> SpritesheetLoaderDO::getObjectByName(const 
 std::shared_ptr<SpritesheetObjectDO> SpritesheetLoaderDO::make(const QString &name, bool powTwo, bool transparent, bool cache)
 {
     const QJsonObject record = m_frames.value(name).toObject();
-    const QJsonObject frame = record.value(QStringLiteral("frame")).toObject();
     // Frame rectangles are in pixels of the full-size sheet; this size class is scaled.
-    const QRect source(int(frame.value(QStringLiteral("x")).toDouble() * m_jsonScale),
-                       int(frame.value(QStringLiteral("y")).toDouble() * m_jsonScale),
-                       int(frame.value(QStringLiteral("w")).toDouble() * m_jsonScale),
-                       int(frame.value(QStringLiteral("h")).toDouble() * m_jsonScale));
+    const QRect source = SpriteFrame::sourceRect(record, m_jsonScale, m_image.size());
     QSize size = source.size();
     if (powTwo)
         size = QSize(powerOfTwoAtLeast(size.width()), powerOfTwoAtLeast(size.height()));
