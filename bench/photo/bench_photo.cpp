@@ -200,8 +200,9 @@ int main(int argc, char **argv)
         << " ms, max " << ref.max << " ms (" << bytes << " bytes)\n";
     out << "earlier path (Qt encoder), same run:             min " << before.min << " ms, median " << before.median
         << " ms, max " << before.max << " ms\n";
-    out << "BENCH name=jpeg_vs_libjpeg_before value=" << QString::number(before.median / ref.median, 'f', 3)
-        << " unit=ratio\n";
+    // Not a BENCH line: it has no goal of its own, it shows what the goal's ratio was.
+    out << "earlier path against libjpeg-turbo, same run: ratio " << QString::number(before.median / ref.median, 'f', 3)
+        << "\n";
     const double ratio = app_.median / ref.median;
     out << "BENCH name=jpeg_vs_libjpeg value=" << QString::number(ratio, 'f', 3) << " unit=ratio goal<=1.3 result="
         << (ratio <= 1.3 ? "PASS" : "FAIL") << "\n";
