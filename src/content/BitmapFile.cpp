@@ -13,6 +13,12 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 namespace {
 
 // A path that stays inside the folder it is resolved against.
@@ -42,6 +48,71 @@ QString firstExisting(const QString &path_name)
             return file;
     }
     return {};
+}
+
+// libjpeg's errors end in error_exit; jump back out instead of ending the program.
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<JpegError *>(cinfo->err)->back, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// Compresses 32-bit (B, G, R, X in memory on little-endian machines) or 24-bit RGB rows.
+// What is used after setjmp is volatile or lives in memory, so a jump back leaves it valid.
+bool compressRows(const QImage &rows, int quality, QByteArray &bytes)
+{
+    const QImage *volatile image = &rows;
+    QByteArray *volatile result = &bytes;
+    const volatile int level = quality;
+    jpeg_compress_struct cinfo;
+    JpegError error;
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFailed;
+    error.manager.output_message = jpegQuiet;
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    if (setjmp(error.back)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out);
+        return false;
+    }
+    const bool rgb888 = image->format() == QImage::Format_RGB888;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(image->width());
+    cinfo.image_height = JDIMENSION(image->height());
+    cinfo.input_components = rgb888 ? 3 : 4;
+    cinfo.in_color_space = rgb888 ? JCS_RGB : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, level, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row[1] = {const_cast<JSAMPROW>(image->constScanLine(int(cinfo.next_scanline)))};
+        jpeg_write_scanlines(&cinfo, row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    *result = QByteArray(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return true;
+}
+
+// Encodes with libjpeg-turbo straight from the picture's rows: 32-bit pixels go in as they
+// lie in memory (alpha ignored, as a JPEG has none), 24-bit RGB too; other formats are
+// converted once. Qt's writer converts every row before encoding.
+bool encodeJpeg(const QImage &image, int quality, QByteArray &bytes)
+{
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_RGB888)
+        return compressRows(image, quality, bytes);
+    return compressRows(image.convertToFormat(QImage::Format_RGB32), quality, bytes);
 }
 
 // Writes bytes to a file under the storage folder, creating its folders; false on failure.
@@ -98,9 +169,15 @@ void BitmapFile::save(QImage &img_bmd, const QString &path_name, bool dispose)
     }
     Log::line(QStringLiteral("[BitmapFile]: Saving: ") + Storage::privateFile(path_name));
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!img_bmd.save(&buffer, format, kind == QLatin1String("jpg") ? JPEG_QUALITY : -1))
+    bool encoded = false;
+    if (kind == QLatin1String("jpg")) {
+        encoded = encodeJpeg(img_bmd, JPEG_QUALITY, bytes);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        encoded = img_bmd.save(&buffer, format);
+    }
+    if (!encoded)
         Log::line(QStringLiteral("[BitmapFile]: the image could not be encoded"));
     else
         writeToStorage(path_name, bytes);

@@ -257,9 +257,9 @@ void DisplayObject::setHeight(qreal h)
         setScaleY(h / own);
 }
 
-QImage DisplayObject::drawToImage(QSize size, const QTransform &transform, QColor background) const
+QImage DisplayObject::drawToImage(QSize size, const QTransform &transform, QColor background, QImage::Format format) const
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, format);
     image.fill(background);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);

@@ -88,8 +88,10 @@ public:
     // Plain images and shapes are never targets themselves; their container is.
     virtual bool isInteractive() const { return true; }
 
-    // Draws the node and its visible descendants into a new image of the given size.
-    QImage drawToImage(QSize size, const QTransform &transform = {}, QColor background = Qt::transparent) const;
+    // Draws the node and its visible descendants into a new image of the given size (and format:
+    // Format_RGB32 for an opaque picture saves converting it later).
+    QImage drawToImage(QSize size, const QTransform &transform = {}, QColor background = Qt::transparent,
+                       QImage::Format format = QImage::Format_ARGB32_Premultiplied) const;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 LiveView::LiveView(QSizeF size, QGraphicsItem *parent) : DisplayObject(parent), m_size(size)
 {
     setFlag(ItemHasNoContents, false);
@@ -38,5 +40,16 @@ void LiveView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     if (m_picture.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, m_smoothing);
-    painter->drawImage(boundingRect(), m_picture);
+    painter->drawImage(boundingRect(), m_picture, coverSource(m_picture.size(), m_size));
+}
+
+QRectF LiveView::coverSource(QSizeF picture, QSizeF view)
+{
+    // The largest centred part of the picture with the view's proportions: scaled to the
+    // view it fills it without distorting (what is cut off lies outside the view).
+    if (picture.isEmpty() || view.isEmpty())
+        return QRectF(QPointF(0, 0), picture);
+    const double scale = std::max(view.width() / picture.width(), view.height() / picture.height());
+    const QSizeF part(view.width() / scale, view.height() / scale);
+    return QRectF(QPointF((picture.width() - part.width()) / 2, (picture.height() - part.height()) / 2), part);
 }

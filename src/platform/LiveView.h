@@ -8,7 +8,8 @@
 
 class CameraFeed;
 
-// A display node that shows a camera's current picture stretched over its own size.
+// A display node that shows a camera's current picture covering its own size: scaled to
+// fill it, centred, the overflow cropped, never stretched.
 // Attach a feed to see its frames; detached, the view keeps the last picture and stops
 // updating. With no picture yet it draws nothing, so what lies beneath shows through.
 class LiveView : public DisplayObject
@@ -29,6 +30,9 @@ public:
     bool isInteractive() const override { return false; }
     QRectF boundingRect() const override { return QRectF(QPointF(0, 0), m_size); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // The part of a picture of size `picture` that is shown in a view of size `view`.
+    static QRectF coverSource(QSizeF picture, QSizeF view);
 
 signals:
     // Each new picture from the camera.

@@ -1,9 +1,9 @@
 #include "SwipeCircle.h"
 
-#include "app/Global.h"
-
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 SwipeCircle::SwipeCircle(double circle_size, QGraphicsItem *parent) : DisplayObject(parent), m_radius(circle_size)
 {
@@ -36,8 +36,9 @@ void SwipeCircle::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     QPainterPath path;
     path.addEllipse(QPointF(0, 0), m_radius, m_radius);
     if (!m_full) {
-        // A ring with the same outer radius.
-        const double inner = std::max(0.0, m_radius - 2 * Global::scaleFactor);
+        // A ring with the same outer radius, its line in proportion to the dot (2 of 7) so
+        // it stays visible on a dot kept at its minimum size.
+        const double inner = std::max(0.0, m_radius - 2 * m_radius / 7);
         path.addEllipse(QPointF(0, 0), inner, inner);
         path.setFillRule(Qt::OddEvenFill);
     }

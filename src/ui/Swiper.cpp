@@ -19,8 +19,8 @@ int half(double length)
 
 Swiper::Swiper(QGraphicsItem *parent) : DisplayObject(parent)
 {
-    _size = int(7 * Global::scaleFactor);
-    _pad = int(12 * Global::scaleFactor);
+    _size = std::max(int(7 * Global::scaleFactor), MIN_SIZE);
+    _pad = std::max(int(12 * Global::scaleFactor), MIN_PAD);
 }
 
 Swiper::~Swiper()

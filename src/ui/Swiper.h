@@ -25,6 +25,10 @@ class Swiper : public DisplayObject
     Q_OBJECT
 public:
     static constexpr double SPEED = 0.5; // seconds per slide
+    // Smallest dot radius and dot spacing in screen pixels: scaled down on a small screen
+    // the dots (2 px at 800 x 480) are too small for a child to see or tap.
+    static constexpr int MIN_SIZE = 6;
+    static constexpr int MIN_PAD = 10;
 
     explicit Swiper(QGraphicsItem *parent = nullptr);
     ~Swiper() override;

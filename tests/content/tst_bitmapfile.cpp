@@ -6,8 +6,10 @@
 #include "platform/HttpClient.h"
 #include "platform/Stage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +106,49 @@ private slots:
             QCOMPARE(reader.format(), format);
             QCOMPARE(reader.size(), QSize(40, 30));
         }
+    }
+
+    // JPEG files come out with the picture's colours whatever its pixel format (32-bit rows go
+    // to the encoder as they are, others are converted), and smaller at quality 50 than at 90.
+    void jpegKeepsColoursInEveryFormat_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("RGB32") << QImage::Format_RGB32;
+        QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+        QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("RGB888") << QImage::Format_RGB888;
+        QTest::newRow("RGB16") << QImage::Format_RGB16;
+    }
+    void jpegKeepsColoursInEveryFormat()
+    {
+        QFETCH(QImage::Format, format);
+        // Four quarters of plain colour, large enough to keep block edges away from the probes.
+        QImage image(64, 48, QImage::Format_RGB32);
+        const QList<QColor> colours{QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 40, 210), QColor(240, 220, 40)};
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.setPixelColor(x, y, colours[(x >= 32 ? 1 : 0) + (y >= 24 ? 2 : 0)]);
+        image = image.convertToFormat(format);
+        BitmapFile::save(image, QStringLiteral("img/colours.jpg"));
+        const QString file = QDir(m_storage->path()).filePath(QStringLiteral("img/colours.jpg"));
+        QImageReader reader(file);
+        reader.setDecideFormatFromContent(true);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), QSize(64, 48));
+        const QList<QPoint> probes{QPoint(12, 10), QPoint(50, 10), QPoint(12, 36), QPoint(50, 36)};
+        for (int i = 0; i < 4; ++i) {
+            const QColor got = back.pixelColor(probes[i]);
+            const QColor want = QColor(image.pixel(probes[i]));
+            const int off = std::max({std::abs(got.red() - want.red()), std::abs(got.green() - want.green()),
+                                      std::abs(got.blue() - want.blue())});
+            QVERIFY2(off <= 24, qPrintable(QStringLiteral("quarter %1 off by %2").arg(i).arg(off)));
+        }
+        QByteArray better;
+        QBuffer buffer(&better);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "JPG", 90));
+        QVERIFY(QFileInfo(file).size() < better.size());
     }
 
     void findsStorageBeforeInstalled()

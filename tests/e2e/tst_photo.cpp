@@ -135,7 +135,9 @@ private slots:
         QCOMPARE(files.size(), 1);
         const QImage saved(album.filePath(files.first()));
         QCOMPARE(saved.size(), QSize(1024, 768));
-        const QImage photo = QImage(m_photoFile).scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The live view covers the screen with the photo: scaled to fill it, centred, cropped.
+        const QImage filled = QImage(m_photoFile).scaled(1024, 768, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage photo = filled.copy(QRect(QPoint((filled.width() - 1024) / 2, (filled.height() - 768) / 2), QSize(1024, 768)));
         // Where the bar, the arrows, the home and instruction buttons were, the photo shows.
         for (QPoint p : {QPoint(512, 760), QPoint(40, 730), QPoint(980, 730), QPoint(60, 384), QPoint(965, 384),
                          QPoint(960, 60), QPoint(850, 60)})

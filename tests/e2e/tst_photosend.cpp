@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!picture.isEmpty());
 
         // The picture is the flattened photo the app wrote: the same bytes, the screen's size,
-        // and the dog photo underneath (the fake camera stretches it to the view).
+        // and the dog photo underneath (the live view covers the screen with it, cropped).
         const QStringList files = QDir(app.storageDir() + QStringLiteral("/img")).entryList({QStringLiteral("bramble_*.jpg")});
         QCOMPARE(files.size(), 1);
         QFile written(app.storageDir() + QStringLiteral("/img/") + files.first());
@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(picture, written.readAll());
         const QImage sent = QImage::fromData(picture);
         QCOMPARE(sent.size(), QSize(1024, 768));
-        const QImage centred = QImage(photo).scaled(sent.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage filled = QImage(photo).scaled(sent.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage centred = filled.copy(QRect(QPoint((filled.width() - sent.width()) / 2, (filled.height() - sent.height()) / 2), sent.size()));
         QVERIFY2(meanDifference(sent, centred) < 24, qPrintable(QString::number(meanDifference(sent, centred))));
         // Nothing personal went to the app's diagnostic lines.
         const QString log = app.log();

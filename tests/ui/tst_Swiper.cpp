@@ -177,15 +177,17 @@ private slots:
         }
     }
 
-    // Dots: radius and gap scale with the screen, cut to whole pixels, in a centred row under
-    // the tallest page.
+    // Dots: radius and gap scale with the screen, cut to whole pixels but never below the
+    // minimum a child can see, in a centred row under the tallest page.
     void dotsSitUnderThePages_data()
     {
         QTest::addColumn<double>("scaleFactor");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("pad");
         QTest::newRow("design size") << 1.0 << 7 << 12;
-        QTest::newRow("800 x 480") << 0.5333 << 3 << 6;
+        QTest::newRow("larger than design") << 1.1111 << 7 << 13;
+        QTest::newRow("1024 x 768") << 0.5333 << Swiper::MIN_SIZE << Swiper::MIN_PAD;
+        QTest::newRow("800 x 480") << 0.4167 << Swiper::MIN_SIZE << Swiper::MIN_PAD;
     }
 
     void dotsSitUnderThePages()

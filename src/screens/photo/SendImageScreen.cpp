@@ -51,6 +51,14 @@ void SendImageScreen::onReady()
     Bitmap *dog = atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("dog_sit"));
     dog->setScale(dog->scaleX() * 0.9 / s);
     Clip *confirm = m_art->childClip(QStringLiteral("send_confirm"));
+    // The window covers the screen while the title keeps the screen's scale, so the thank-you
+    // panel can reach up into the title (800 x 480, 1920 x 1080): keep a gap below it. The
+    // dog, placed from the panel, moves with it.
+    const QRectF titleBox = m_title->mapRectToScene(m_title->bounds());
+    const QRectF panelBox = confirm->mapRectToScene(confirm->bounds());
+    const double overlap = titleBox.bottom() + TITLE_GAP * s - panelBox.top();
+    if (overlap > 0 && m_art->scaleY() > 0)
+        confirm->setY(confirm->y() + overlap / m_art->scaleY());
     dog->setPos(confirm->x() - int(dog->width()) / 2, confirm->y() - int(dog->height()) / 2 - 80);
     m_art->addChildAt(dog, 1);
 

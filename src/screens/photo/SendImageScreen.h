@@ -23,6 +23,7 @@ class SendImageScreen : public State
 {
     Q_OBJECT
 public:
+    static constexpr double TITLE_GAP = 16; // design pixels between the title and the thank-you panel
     static constexpr int TICKED = 1;
     static constexpr int UNTICKED = 2;
 

@@ -274,21 +274,24 @@ void StickerScreen::showControls(bool shown)
         node->setVisible(shown);
 }
 
+QImage StickerScreen::flattenPicture(const DisplayObject &display, QSize size, const QImage &logo)
+{
+    // Drawn straight into an opaque 32-bit picture: the JPEG writer takes its rows as they are.
+    QImage picture = display.drawToImage(size, QTransform(), Qt::black, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(14, 14, logo.width() / 2.0, logo.height() / 2.0), logo);
+    return picture;
+}
+
 void StickerScreen::flatten()
 {
     m_manager->hideHandlers();
     showControls(false);
     const QSize size{int(_stageWidth), int(_stageHeight)};
-    QImage picture = drawToImage(size, QTransform(), Qt::black).convertToFormat(QImage::Format_RGB32);
     Bitmap *logo = atlas::SpritesheetManager::getAssetAsBitmap(QStringLiteral("sml_logo"));
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QImage &art = logo->image();
-        painter.drawImage(QRectF(14, 14, art.width() / 2.0, art.height() / 2.0), art);
-    }
+    final_bmd = flattenPicture(*this, size, logo->image());
     delete logo;
-    final_bmd = picture;
     showControls(true);
     openOptions();
 }

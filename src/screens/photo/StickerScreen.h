@@ -35,6 +35,9 @@ public:
     // calls whenLeft when the user leaves it. Without it the panel's send button is dimmed.
     using SendFormFactory = std::function<DisplayObject *(std::function<void()> whenLeft)>;
     static inline SendFormFactory sendFormFactory;
+    // The finished picture: the display drawn opaque at the given size, the logo at (14, 14)
+    // at half its size.
+    static QImage flattenPicture(const DisplayObject &display, QSize size, const QImage &logo);
 
     static constexpr double DRAG_THRESHOLD = 5;      // screen pixels
     static constexpr double STICKER_DENSITY = 5;     // a sticker's pixels per base unit

@@ -4,6 +4,7 @@
 #include "platform/Stage.h"
 #include "screens/photo/CameraManager.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +67,66 @@ private slots:
         selected.clear();
         QVERIFY(CameraManager::create_video());
         QCOMPARE(selected, QList<bool>{true});
+    }
+
+    // The view covers itself with the picture without distorting it: a circle stays round
+    // and centred, whatever the proportions of the picture and of the screen.
+    void stillKeepsProportions_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("16:9 on 1024x768") << QSize(1600, 900) << QSize(1024, 768);
+        QTest::newRow("16:9 on 800x480") << QSize(1600, 900) << QSize(800, 480);
+        QTest::newRow("4:3 on 800x480") << QSize(1280, 960) << QSize(800, 480);
+        QTest::newRow("4:3 on 1024x768") << QSize(1280, 960) << QSize(1024, 768);
+    }
+    void stillKeepsProportions()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, screen);
+        const double radius = picture.height() / 4.0;
+        QImage image(picture, QImage::Format_RGB32);
+        const QColor ground(200, 200, 200);
+        image.fill(ground);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QRectF(QPointF(0, 0), picture).center(), radius, radius);
+        }
+        const QString file = m_dir.filePath(QStringLiteral("circle_%1x%2.png").arg(picture.width()).arg(picture.height()));
+        QVERIFY(image.save(file));
+        useCamera(file);
+        StageFixture fixture(screen);
+        LiveView *view = CameraManager::create_video(QRectF(QPointF(0, 0), screen), 25);
+        QVERIFY(view);
+        fixture.stage().addChild(view);
+        const QImage still = CameraManager::screenshot();
+        QCOMPARE(still.size(), screen);
+
+        // Extent of the dark pixels along the middle row and the middle column.
+        auto dark = [&](int x, int y) { return qGray(still.pixel(x, y)) < 128; };
+        int left = screen.width(), right = -1, top = screen.height(), bottom = -1;
+        for (int x = 0; x < screen.width(); ++x)
+            if (dark(x, screen.height() / 2)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        for (int y = 0; y < screen.height(); ++y)
+            if (dark(screen.width() / 2, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        const double scale = std::max(double(screen.width()) / picture.width(), double(screen.height()) / picture.height());
+        const double diameter = 2 * radius * scale;
+        QVERIFY2(std::abs((right - left + 1) - diameter) <= 2, qPrintable(QString::number(right - left + 1)));
+        QVERIFY2(std::abs((bottom - top + 1) - diameter) <= 2, qPrintable(QString::number(bottom - top + 1)));
+        QVERIFY(std::abs((left + right + 1) / 2.0 - screen.width() / 2.0) <= 1.5);
+        QVERIFY(std::abs((top + bottom + 1) / 2.0 - screen.height() / 2.0) <= 1.5);
+        // Covered: the picture reaches every corner (the still's background is white).
+        for (const QPoint corner : {QPoint(0, 0), QPoint(screen.width() - 1, screen.height() - 1)})
+            QCOMPARE(QColor(still.pixel(corner)), ground);
     }
 
     void noCamera()

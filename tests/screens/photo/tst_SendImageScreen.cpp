@@ -123,6 +123,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
         QTest::newRow("1920x1080 en") << QSize(1920, 1080) << Lang::LANG_EN;
+        QTest::newRow("1024x768 en") << QSize(1024, 768) << Lang::LANG_EN;
         QTest::newRow("800x480 cy") << QSize(800, 480) << Lang::LANG_CY;
     }
     void buildsTheForm()
@@ -142,6 +143,10 @@ private slots:
         QCOMPARE(tick->textField(QStringLiteral("submit_txt"))->text(), Lang::text(QStringLiteral("submit")));
         auto *title = qobject_cast<Clip *>(f.form->findDescendant(QStringLiteral("StickerSendTitle")));
         QCOMPARE(title->currentFrame(), language == Lang::LANG_EN ? 1 : 2);
+        // The thank-you panel, shown later, stays clear below the title.
+        Clip *thanks = f.part(QStringLiteral("send_confirm"));
+        const double gap = thanks->mapRectToScene(thanks->bounds()).top() - title->mapRectToScene(title->bounds()).bottom();
+        QVERIFY2(gap >= SendImageScreen::TITLE_GAP * Global::scaleFactor - 0.5, qPrintable(QString::number(gap)));
 
         // The preview sits in the holder, whole and inside it, and turns with it.
         Clip *holder = f.part(QStringLiteral("image_holder"));
