@@ -89,9 +89,20 @@ step_send_photo_terms() {
 }
 step_send_photo_sent() { tap_first confirm_btn; wait_node send_confirm; wait_node GenericMessage; settle 1; }
 step_send_photo_thanks() { tap_first confirm_btn; settle 1; }
+step_sting()   { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2   # home from the last screen
+                 tap MenuScreen/MenuScreenMC/game_mc/game_button; wait_screen InputSelectionScreen; settle 1.5; }
+step_info()    { tap InputSelectionScreen/InfoBtn; wait_screen InfoScreen; settle 1; }
+step_info2()   { tap InfoScreen/Swiper/InfoImage1; settle 1; }   # a tap on the right half: page 2
+step_dogs()    { tap InfoScreen/BackBtn; wait_screen InputSelectionScreen
+                 tap InputSelectionScreen/StingScreen/touch_btn; wait_screen DogPickerScreen; settle 1; }
+step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpScreen; settle 0.5; }
+step_map()     { wait_screen MapScreen; settle 1; }
+step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
+step_score()   { wait_screen ScoreScreen 60000; settle 1; }
 TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings
             camera camera_info stickers sticker_info sticker_options sticker_saved
-            send_photo send_photo_terms send_photo_sent send_photo_thanks)
+            send_photo send_photo_terms send_photo_sent send_photo_thanks
+            sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.

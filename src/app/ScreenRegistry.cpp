@@ -12,7 +12,13 @@
 #include "screens/photo/CameraScreen.h"
 #include "screens/photo/SendImageScreen.h"
 #include "screens/photo/StickerScreen.h"
+#include "screens/race/CloseUpScreen.h"
+#include "screens/race/DogPickerScreen.h"
 #include "screens/race/GameScreen.h"
+#include "screens/race/InfoScreen.h"
+#include "screens/race/InputSelectionScreen.h"
+#include "screens/race/MapScreen.h"
+#include "screens/race/ScoreScreen.h"
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
@@ -34,7 +40,13 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<CameraScreen>(),
         ScreenClass::of<StickerScreen>(),
         ScreenClass::of<PollScreen>(),
+        ScreenClass::of<InputSelectionScreen>(),
+        ScreenClass::of<InfoScreen>(),
+        ScreenClass::of<DogPickerScreen>(),
+        ScreenClass::of<CloseUpScreen>(),
+        ScreenClass::of<MapScreen>(),
         ScreenClass::of<GameScreen>(),
+        ScreenClass::of<ScoreScreen>(),
         ScreenClass::of<CameraInfoScreen>(),
     };
 }

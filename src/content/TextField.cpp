@@ -1,11 +1,18 @@
 #include "TextField.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
@@ -22,6 +29,11 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     setTextWidth(m_box.width());
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::Alignment(def.align));
+    if (isOneLineInput()) {
+        option.setWrapMode(QTextOption::NoWrap);
+        // Tells itemChange about the placing transform, so the scroll can go in front of it.
+        setFlag(ItemSendsGeometryChanges);
+    }
     document()->setDefaultTextOption(option);
     if (m_input)
         setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -29,6 +41,11 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_autoSize)
             fitHeight();
+        if (isOneLineInput()) {
+            // Whatever brought the text in (typing, pasting, dropping, the input method, code).
+            keepOnOneLine();
+            scrollToCaret();
+        }
     });
     setText(def.text);
 }
@@ -128,6 +145,174 @@ void TextField::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 {
     painter->save();
     painter->setClipRect(m_box, Qt::IntersectClip);
-    QGraphicsTextItem::paint(painter, option, widget);
+    if (isOneLineInput()) {
+        // Without the dashed focus outline: it would frame the scrolled text rather than the
+        // box and, at either end of a long text, cover the caret.
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    } else {
+        QGraphicsTextItem::paint(painter, option, widget);
+    }
     painter->restore();
+}
+
+void TextField::keepOnOneLine()
+{
+    // Block ends and line separators, last first so that earlier positions stay put.
+    QTextDocument *doc = document();
+    QList<int> breaks;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QChar::LineSeparator || text.at(i) == u'\n' || text.at(i) == u'\r')
+                breaks.append(block.position() + i);
+        }
+        if (block.next().isValid())
+            breaks.append(block.position() + int(text.size()));
+    }
+    if (breaks.isEmpty())
+        return;
+    QTextCursor cursor(doc);
+    // Part of the edit that brought the breaks in, so undoing that does not bring them back.
+    cursor.joinPreviousEditBlock();
+    const int last = doc->characterCount() - 1; // the document's closing separator
+    for (auto it = breaks.crbegin(); it != breaks.crend(); ++it) {
+        const int at = *it;
+        // A break between two words becomes a space; one at either end or beside a space (a
+        // copied address with its line end) just goes.
+        const bool between = at > 0 && at + 1 < last && !doc->characterAt(at - 1).isSpace() && !doc->characterAt(at + 1).isSpace();
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        if (between)
+            cursor.insertText(QStringLiteral(" "));
+        else
+            cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+}
+
+void TextField::scrollToCaret()
+{
+    if (!isOneLineInput())
+        return;
+    document()->size(); // lays the text out if it is not yet
+    const QTextBlock block = document()->firstBlock();
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0) {
+        setScroll(0);
+        return;
+    }
+    const QTextLine line = layout->lineAt(0);
+    const double left = layout->position().x() + line.naturalTextRect().left();
+    const double right = left + line.naturalTextWidth();
+    const QRectF caret = inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const double width = m_box.width();
+    double scroll = m_scroll;
+    if (caret.left() < scroll)
+        scroll = caret.left();
+    else if (caret.right() > scroll + width)
+        scroll = caret.right() - width;
+    // Never past the text's ends: a short text sits where its alignment puts it, and deleting
+    // at the end of a long one brings its start back in rather than leaving the box half empty.
+    const double lowest = std::min(0.0, left);
+    const double highest = std::max(lowest, std::max({width, right, caret.right()}) - width);
+    setScroll(std::clamp(scroll, lowest, highest));
+}
+
+void TextField::setScroll(double scroll)
+{
+    if (scroll == m_scroll)
+        return;
+    prepareGeometryChange();
+    m_scroll = scroll;
+    m_box.moveLeft(scroll);
+    // Item coordinates stay the document's, so the editor's hit-testing, caret repaints and
+    // input-method rectangles need no translating; only the placing moves the text under the box.
+    m_applyingScroll = true;
+    setTransform(QTransform::fromTranslate(-scroll, 0) * m_placement);
+    m_applyingScroll = false;
+}
+
+QVariant TextField::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemTransformChange && isOneLineInput() && !m_applyingScroll) {
+        m_placement = value.value<QTransform>();
+        return QVariant::fromValue(QTransform::fromTranslate(-m_scroll, 0) * m_placement);
+    }
+    return QGraphicsTextItem::itemChange(change, value);
+}
+
+QPainterPath TextField::shape() const
+{
+    // The text's own rectangle reaches past the box once it scrolls; a press counts where it shows.
+    if (!isOneLineInput())
+        return QGraphicsTextItem::shape();
+    QPainterPath path;
+    path.addRect(m_box);
+    return path;
+}
+
+bool TextField::contains(const QPointF &point) const
+{
+    if (!isOneLineInput())
+        return QGraphicsTextItem::contains(point);
+    return m_box.contains(point);
+}
+
+void TextField::keyPressEvent(QKeyEvent *event)
+{
+    if (isOneLineInput() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore(); // nothing to break; whoever is above may act on it
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+    scrollToCaret();
+}
+
+void TextField::inputMethodEvent(QInputMethodEvent *event)
+{
+    QGraphicsTextItem::inputMethodEvent(event);
+    scrollToCaret(); // the composition moves the caret without changing the document
+}
+
+void TextField::onTheLine(QGraphicsSceneMouseEvent *event) const
+{
+    // The box is taller than its line: a press above or below the text still means the
+    // place across it, not the start or the end of the text.
+    if (!isOneLineInput())
+        return;
+    const QTextLayout *layout = document()->firstBlock().layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QTextLine line = layout->lineAt(0);
+    event->setPos(QPointF(event->pos().x(), layout->position().y() + line.y() + line.height() / 2));
+}
+
+void TextField::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    onTheLine(event);
+    QGraphicsTextItem::mousePressEvent(event);
+    scrollToCaret();
+}
+
+void TextField::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    onTheLine(event);
+    QGraphicsTextItem::mouseMoveEvent(event);
+    scrollToCaret(); // selecting past an edge drags the text along
+}
+
+void TextField::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    onTheLine(event);
+    QGraphicsTextItem::mouseReleaseEvent(event);
+    scrollToCaret();
+}
+
+void TextField::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    onTheLine(event);
+    QGraphicsTextItem::mouseDoubleClickEvent(event);
+    scrollToCaret();
 }

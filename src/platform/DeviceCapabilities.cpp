@@ -24,6 +24,8 @@ bool DeviceCapabilities::hasCamera()
 
 bool DeviceCapabilities::hasMicrophone()
 {
+    if (qEnvironmentVariable("BRAMBLE_NO_MIC") == QLatin1String("1"))
+        return false;
     return fakeDevice("BRAMBLE_MIC") || !QMediaDevices::audioInputs().isEmpty();
 }
 

@@ -22,6 +22,9 @@ Microphone::~Microphone()
 
 bool Microphone::isSupported()
 {
+    // Stands in for a device that cannot capture sound at all.
+    if (qEnvironmentVariable("BRAMBLE_NO_MIC") == QLatin1String("1"))
+        return false;
     if (!qEnvironmentVariableIsEmpty("BRAMBLE_MIC"))
         return true;
     return !QMediaDevices::audioInputs().isEmpty();

@@ -1,6 +1,11 @@
 #include "content/TextField.h"
 #include "platform/Fonts.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -30,6 +35,25 @@ int laidOutLines(const TextField &field)
     for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
         lines += block.layout()->lineCount();
     return lines;
+}
+
+// The message form's address box: 570 × 64 at 38 px, left aligned.
+TextFieldDef inputDef(double height)
+{
+    TextFieldDef def;
+    def.box = QRectF(812, 734, 570, height);
+    def.font = Fonts::FAMILY;
+    def.size = 38;
+    def.align = Qt::AlignLeft;
+    def.input = true;
+    return def;
+}
+
+// Where the first character starts, in the field's coordinates.
+double textLeft(const TextField &field)
+{
+    const QTextLayout *layout = field.document()->firstBlock().layout();
+    return layout->position().x() + layout->lineAt(0).naturalTextRect().left();
 }
 
 int floorSize(const TextFieldDef &def)
@@ -63,7 +87,8 @@ private slots:
         QTest::newRow("long html text shrinks") << "<b>Cwestiwn</b> yr wythnos" << false << true << 70.0 << "shrunk" << true;
         QTest::newRow("very long text stops at the floor")
             << "Cwestiwn yr wythnos, a chwestiwn arall hefyd, a mwy" << false << false << 70.0 << "floor" << false;
-        QTest::newRow("input field is never shrunk") << longLabel << true << false << 70.0 << "art" << false;
+        QTest::newRow("input field is never shrunk, nor wrapped") << longLabel << true << false << 70.0 << "art" << true;
+        QTest::newRow("multi-line input wraps at the art's size") << longLabel << true << false << 300.0 << "art" << false;
         QTest::newRow("multi-line box wraps instead") << longLabel << false << false << 300.0 << "art" << false;
     }
     void fitsTextToItsBox()
@@ -97,6 +122,161 @@ private slots:
         }
         QCOMPARE(laidOutLines(field) == 1, oneLine);
         QCOMPARE(field.text(), html ? QTextDocumentFragment::fromHtml(text).toPlainText() : text);
+    }
+
+    // Typed, then keys pressed, then the clipboard pasted, into a focused input field on a view.
+    void inputFieldsTakeTyping_data()
+    {
+        QTest::addColumn<double>("height"); // of the box: 64 holds one line, 168 several
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys"); // key | modifiers
+        QTest::addColumn<QString>("pasted");  // empty: no paste
+        QTest::addColumn<QString>("expect");
+        QTest::addColumn<int>("lines");       // 0: more than one
+        QTest::addColumn<int>("start");       // where the first character is: 1 the box's left edge, 0 scrolled out, -1 either
+
+        const QString longAddress = QStringLiteral("bramble.the.dog.fan.club.member@averyveryverylongexampledomain.co.uk");
+        const QList<int> none;
+        QList<int> homeThenRights{Qt::Key_Home};
+        QList<int> lefts;
+        for (int i = 0; i < 40; ++i) {
+            homeThenRights << Qt::Key_Right;
+            lefts << Qt::Key_Left;
+        }
+        QTest::newRow("a short text starts at the left edge") << 64.0 << "bob@ab.cd" << none << "" << "bob@ab.cd" << 1 << 1;
+        QTest::newRow("a long text stays on one line, caret at its end") << 64.0 << longAddress << none << "" << longAddress << 1 << 0;
+        QTest::newRow("Home brings the start back") << 64.0 << longAddress << QList<int>{Qt::Key_Home} << "" << longAddress << 1 << 1;
+        QTest::newRow("End after Home") << 64.0 << longAddress << QList<int>{Qt::Key_Home, Qt::Key_End} << "" << longAddress << 1 << 0;
+        QTest::newRow("right arrows from the start past the box") << 64.0 << longAddress << homeThenRights << "" << longAddress << 1 << 0;
+        QTest::newRow("left arrows back from the end") << 64.0 << longAddress << lefts << "" << longAddress << 1 << -1;
+        QTest::newRow("deleting the end of a long text") << 64.0 << longAddress << QList<int>(30, Qt::Key_Backspace) << ""
+                                                         << longAddress.left(longAddress.size() - 30) << 1 << -1;
+        QTest::newRow("Return inserts nothing") << 64.0 << "abc" << QList<int>{Qt::Key_Return, Qt::Key_D} << "" << "abcd" << 1 << 1;
+        QTest::newRow("Shift+Return inserts nothing")
+            << 64.0 << "abc" << QList<int>{(Qt::ShiftModifier | Qt::Key_Return).toCombined(), Qt::Key_D} << "" << "abcd" << 1 << 1;
+        QTest::newRow("keypad Enter inserts nothing")
+            << 64.0 << "abc" << QList<int>{(Qt::KeypadModifier | Qt::Key_Enter).toCombined(), Qt::Key_D} << "" << "abcd" << 1 << 1;
+        QTest::newRow("pasted lines join with spaces") << 64.0 << "to: " << none << "one\ntwo\r\nthree" << "to: one two three" << 1 << 1;
+        QTest::newRow("a copied address loses its line ends") << 64.0 << "" << none << "\nbob@ab.cd\n" << "bob@ab.cd" << 1 << 1;
+        QTest::newRow("blank lines make one space") << 64.0 << "a" << none << "b\n\n\nc" << "ab c" << 1 << 1;
+        QTest::newRow("a pasted line separator") << 64.0 << "a" << none << QStringLiteral("b\u2028c") << "ab c" << 1 << 1;
+        QTest::newRow("a long paste scrolls to its end") << 64.0 << "" << none << longAddress + "\n" << longAddress << 1 << 0;
+        QTest::newRow("multi-line input wraps") << 168.0 << longAddress.left(40) + " " + longAddress << none << ""
+                                               << longAddress.left(40) + " " + longAddress << 0 << 1;
+        QTest::newRow("multi-line input takes Return") << 168.0 << "abc" << QList<int>{Qt::Key_Return, Qt::Key_D} << ""
+                                                      << "abc\nd" << 2 << 1;
+    }
+    void inputFieldsTakeTyping()
+    {
+        QFETCH(double, height);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expect);
+        QFETCH(int, lines);
+        QFETCH(int, start);
+
+        QGraphicsScene scene(0, 0, 1920, 1080);
+        auto *field = new TextField(inputDef(height));
+        scene.addItem(field);
+        // Placed the way a clip places its parts: moved to the box, then the part's own transform.
+        field->setTransform(QTransform::fromTranslate(812, 734) * QTransform::fromScale(0.8, 0.8));
+        QGraphicsView view(&scene);
+        view.resize(1200, 800);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        view.setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        QVERIFY(field->hasFocus());
+        const QRectF boxOnScene = field->mapRectToScene(field->box());
+
+        QTest::keyClicks(&view, typed);
+        for (int key : keys)
+            QTest::keyClick(&view, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(&view, QKeySequence::Paste);
+        }
+
+        QCOMPARE(field->text(), expect);
+        if (lines > 0)
+            QCOMPARE(laidOutLines(*field), lines);
+        else
+            QVERIFY(laidOutLines(*field) > 1);
+        QCOMPARE(field->fontPixelSize(), 38);
+        // The box stays where the art put it, and the caret shows inside it.
+        QCOMPARE(field->mapRectToScene(field->box()), boxOnScene);
+        // As the input method sees it (the scene's answer is the focus item's, in scene coordinates).
+        const QRectF caret = scene.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        QVERIFY2(caret.left() >= boxOnScene.left() - 0.01 && caret.right() <= boxOnScene.right() + 0.01,
+                 qPrintable(QStringLiteral("caret %1..%2, box %3..%4").arg(caret.left()).arg(caret.right()).arg(boxOnScene.left()).arg(boxOnScene.right())));
+        QVERIFY(caret.top() >= boxOnScene.top() - 0.01);
+        const double left = field->mapToScene(QPointF(textLeft(*field), 0)).x();
+        if (start == 1)
+            QCOMPARE(left, boxOnScene.left());
+        else if (start == 0)
+            QVERIFY2(left < boxOnScene.left() - 1, qPrintable(QString::number(left - boxOnScene.left())));
+    }
+
+    // The box takes presses where it shows, also over text scrolled in from beyond the
+    // unscrolled document's edge, and the caret goes under the press.
+    void aPressOnAScrolledFieldPutsTheCaretThere()
+    {
+        QGraphicsScene scene(0, 0, 1920, 1080);
+        auto *field = new TextField(inputDef(64));
+        scene.addItem(field);
+        field->setTransform(QTransform::fromTranslate(812, 734) * QTransform::fromScale(0.8, 0.8));
+        QGraphicsView view(&scene);
+        view.resize(1200, 800);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const QRectF boxOnScene = field->mapRectToScene(field->box());
+        view.centerOn(boxOnScene.center());
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        QTest::keyClicks(&view, QStringLiteral("bramble.the.dog.fan.club.member@averyveryverylongexampledomain.co.uk"));
+        QVERIFY(field->scroll() > 0);
+
+        // Across the box, and low in it, below the line of text.
+        const QList<QPointF> presses{{0.25, 0.5}, {0.75, 0.5}, {0.5, 0.95}};
+        for (const QPointF &at : presses) {
+            const QPointF press(boxOnScene.left() + at.x() * boxOnScene.width(), boxOnScene.top() + at.y() * boxOnScene.height());
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(press));
+            QVERIFY(field->hasFocus());
+            const QRectF caret = scene.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+            // Within a character of the press (38 px at 0.8).
+            QVERIFY2(std::abs(caret.center().x() - press.x()) < 0.8 * 38,
+                     qPrintable(QStringLiteral("caret at %1, press at %2").arg(caret.center().x()).arg(press.x())));
+            QCOMPARE(field->mapRectToScene(field->box()), boxOnScene);
+        }
+        // Left of the box lies text scrolled out of sight: a press there is not the field's.
+        const int caretAt = field->textCursor().position();
+        const double scroll = field->scroll();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(boxOnScene.left() - 20, boxOnScene.center().y()));
+        QCOMPARE(field->textCursor().position(), caretAt);
+        QCOMPARE(field->scroll(), scroll);
+    }
+
+    void undoingAPasteLeavesNoLineBreak()
+    {
+        QGraphicsScene scene;
+        auto *field = new TextField(inputDef(64));
+        scene.addItem(field);
+        QGraphicsView view(&scene);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        QTest::keyClicks(&view, QStringLiteral("ab"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("c\nd"));
+        QTest::keySequence(&view, QKeySequence::Paste);
+        QCOMPARE(field->text(), QStringLiteral("abc d"));
+        QTest::keySequence(&view, QKeySequence::Undo);
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        QTest::keySequence(&view, QKeySequence::Redo);
+        QCOMPARE(field->text(), QStringLiteral("abc d"));
+        QCOMPARE(field->document()->blockCount(), 1);
     }
 
     void aShorterTextGetsTheArtsSizeBack()

@@ -3,6 +3,8 @@ sitting), "StingScreen", "InfoScreen", "InfoImage1"-"InfoImage5", "DogSelection"
 "MapSelection" and "ScoreScreen1"-"ScoreScreen4"."""
 import math
 
+from lettering import ZOOMALONG
+
 from dogs import DOGS, star
 from svg import C, OUT, f, pts, poly, rect, circle, ellipse, path, line, blob, svg
 
@@ -73,9 +75,12 @@ def portrait(n):
 
 # ---------------------------------------------------------------- backgrounds
 
-def sky(col=None, hills=(C['grass_light'], C['grass']), seed=1):
+CLOUDS = ((330, 180, 1.0), (980, 120, 0.8), (1500, 260, 0.9), (640, 330, 0.6))
+
+
+def sky(col=None, hills=(C['grass_light'], C['grass']), seed=1, clouds=CLOUDS):
     b = rect(0, 0, 1920, 1080, col or C['sky'], 0)
-    for x, y, k in ((330, 180, 1.0), (980, 120, 0.8), (1500, 260, 0.9), (640, 330, 0.6)):
+    for x, y, k in clouds:
         b += path(f'M {f(x - 150 * k)} {f(y + 40 * k)} C {f(x - 200 * k)} {f(y + 40 * k)} {f(x - 200 * k)} {f(y - 30 * k)} {f(x - 140 * k)} {f(y - 30 * k)} '
                   f'C {f(x - 140 * k)} {f(y - 90 * k)} {f(x - 50 * k)} {f(y - 100 * k)} {f(x - 30 * k)} {f(y - 50 * k)} '
                   f'C {f(x)} {f(y - 110 * k)} {f(x + 110 * k)} {f(y - 100 * k)} {f(x + 110 * k)} {f(y - 30 * k)} '
@@ -146,8 +151,18 @@ def choice_button(id_, kind, x, y, k, icon, fill, label):
 
 # ---------------------------------------------------------------- StingScreen
 
+def title_ribbon(k):
+    # the game's name on a ribbon, scaled by k about its middle
+    b = (poly([(-500, -20), (-420, 30), (-500, 80), (-380, 80), (-380, -20)], C['russet'], 9)
+         + poly([(500, -20), (420, 30), (500, 80), (380, 80), (380, -20)], C['russet'], 9)
+         + rect(-430, -66, 860, 132, C['red'], 12, 30) + rect(-405, -52, 810, 20, C['white'], 0, 10, 'opacity="0.3"')
+         + path(ZOOMALONG, 'none', 16) + path(ZOOMALONG, C['white'], 0))
+    return f'<g transform="translate(960 212) scale({f(0.88 * k)})">{b}</g>'
+
+
 def sting():
-    body = sky() + bunting(20, 60)
+    # no cloud behind the buttons' tops, where half a cloud looks like a fault
+    body = sky(clouds=(CLOUDS[0], CLOUDS[2])) + bunting(20, 60)
     body += chequer_flag(330, 360, 0.8, -12) + chequer_flag(1600, 340, 0.8, 12)
     frames = ''
     n = 14
@@ -160,11 +175,14 @@ def sting():
             k = 0.62 * (1 - (1 - t) ** 2 * (1 + 2.2 * t)) if t < 1 else 0.62
             if k > 0.02:
                 fb += inst(f'DogPortrait{j + 1}', x, 1047 - 270 * k, k)
+        # the title swings in first, with a little overshoot
+        u = min(1.0, (i + 1) / 6)
+        fb += title_ribbon(1 + 0.12 * math.sin(math.pi * u) if u < 1 else 1.0) if u >= 1 else title_ribbon(0.4 + 0.72 * u)
         stop = ' b:stop="true"' if i == n - 1 else ''
         frames += f'<g b:frame="{i + 1}"{stop}>{fb}</g>\n'
     body += frames
-    body += choice_button('touch_btn', 'button', 700, 500, 1.0, icon_touch(0.95), C['orange'], 'Touch')
-    body += choice_button('voice_btn', 'button', 1220, 500, 1.0, icon_voice(0.95), C['teal'], 'Voice')
+    body += choice_button('touch_btn', 'button', 700, 530, 1.0, icon_touch(0.95), C['orange'], 'Touch')
+    body += choice_button('voice_btn', 'button', 1220, 530, 1.0, icon_voice(0.95), C['teal'], 'Voice')
     return svg(1920, 1080, body, comment='Voice or touch: the two choice buttons; the four dogs pop up from behind the hill, '
                                           'and the clip stops on its last frame.')
 
@@ -208,7 +226,8 @@ def info_pages():
     pic += choice_button('touch_btn', 'clip', -140, 0, 0.62, icon_touch(0.95), C['orange'], 'Touch')
     out[1] = page(1, pic, text_x=20, text_w=500)
     # 2: the four dogs
-    pic = ''.join(inst(f'DogPortrait{j + 1}', -470 + j * 130, 40, 0.36) for j in range(4))
+    # in the middle of the picture panel (-550 to -60), none sticking out of it
+    pic = ''.join(inst(f'DogPortrait{j + 1}', -305 + (j - 1.5) * 112, 12, 0.32) for j in range(4))
     out[2] = page(2, pic, text_x=-20, text_w=540)
     # 3: the three tracks as the map shows them
     pic = ''
@@ -358,7 +377,9 @@ def wide_button(id_, x, y, fill, label, icon):
 
 
 def score_screen(n):
-    body = sky(DOG_TINT[n], (C['grass_light'], C['grass'])) + bunting(250, 50)
+    # no cloud at the top middle: the well-done banner stands there, and a cloud peeking out
+    # under it looks like a fault at some screen shapes
+    body = sky(DOG_TINT[n], (C['grass_light'], C['grass']), clouds=CLOUDS[:1] + CLOUDS[2:]) + bunting(250, 50)
     for x, y, s in ((300, 420, 40), (1660, 400, 46), (820, 330, 30), (1100, 300, 26)):
         body += star(x, y, s, C['sun'], 7)
     # the dog with its sausage plate and the score
@@ -373,7 +394,7 @@ def score_screen(n):
     ribbon = (poly([(-420, 0), (-360, -56), (-360, 56)], C['purple'], 9) + poly([(420, 0), (360, -56), (360, 56)], C['purple'], 9)
               + rect(-370, -60, 740, 120, C['purple'], 10, 20) + star(-318, 0, 34, C['sun'], 6) + star(318, 0, 34, C['sun'], 6)
               + text('best_txt', -280, -50, 560, 100, 46, 'white', sample="That's a new personal best!"))
-    body += f'<g b:kind="clip" id="personnal_best" transform="translate(1230 790)">{ribbon}</g>'
+    body += f'<g b:kind="clip" id="personnal_best" transform="translate(1210 790) scale(0.9)">{ribbon}</g>'
     # well done banner, its origin at its top middle
     banner = (poly([(-500, 40), (-420, 90), (-500, 140), (-380, 140), (-380, 40)], C['russet'], 9)
               + poly([(500, 40), (420, 90), (500, 140), (380, 140), (380, 40)], C['russet'], 9)

@@ -18,8 +18,6 @@
 #include "ui/SoundEmbed.h"
 #include "ui/TandCMessage.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 // Window part, language key.
@@ -66,23 +64,6 @@ void SendImageScreen::onReady()
     confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     field("message_txt")->setText(QString());
     hideErrors();
-    // The addresses and the subject are one line: a Return typed into them adds no break.
-    for (const char *name : {"to_txt", "from_txt", "subject_txt"}) {
-        TextField *line = field(name);
-        m_reactions << connect(
-            line->document(), &QTextDocument::contentsChanged, this,
-            [line] {
-                QString text = line->toPlainText();
-                if (!text.contains(QLatin1Char('\n')))
-                    return;
-                text.remove(QLatin1Char('\n'));
-                line->setPlainText(text);
-                QTextCursor end(line->document());
-                end.movePosition(QTextCursor::End);
-                line->setTextCursor(end);
-            },
-            Qt::QueuedConnection);
-    }
     m_reactions << connect(m_tick, &DisplayObject::clicked, this, &SendImageScreen::toggleTick);
 
     // The preview is fitted to the frame unturned, then turns with it.
