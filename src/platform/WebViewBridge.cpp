@@ -14,9 +14,9 @@ bool isEmptyResult(const QJsonValue &value)
     return value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty());
 }
 
-// The local web files a page may link to: "applink:" the app's working copy, "doclink:" the
-// user's documents.
-std::optional<QUrl> localFileLocation(const QString &location)
+}
+
+std::optional<QUrl> WebViewBridge::localFileOf(const QString &location)
 {
     const QString decoded = QUrl::fromPercentEncoding(location.toUtf8());
     const std::pair<const char *, const char *> links[] = {{"applink:", "rootPath"}, {"doclink:", "docsPath"}};
@@ -35,7 +35,6 @@ std::optional<QUrl> localFileLocation(const QString &location)
         return target;
     }
     return std::nullopt;
-}
 }
 
 QString WebViewBridge::platformPrefix()
@@ -112,7 +111,7 @@ bool WebViewBridge::takeLocation(const QString &location)
             Log::line(QStringLiteral("[ WebViewBridge ] dropped a message it could not read"));
         return true;
     }
-    if (const std::optional<QUrl> local = localFileLocation(location)) {
+    if (const std::optional<QUrl> local = localFileOf(location)) {
         if (m_view && local->isValid())
             m_view->loadURL(*local);
         return true;

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <functional>
 
 class WebView;
@@ -47,6 +48,10 @@ public:
     // Reads a location the page is about to navigate to; true when the bridge took it over
     // (the navigation is then cancelled).
     bool takeLocation(const QString &location);
+    // The local web file an "applink:" (the app's working copy) or "doclink:" (the user's
+    // documents) location names; an invalid URL for one that leads out of its folder, none for
+    // any other location.
+    static std::optional<QUrl> localFileOf(const QString &location);
 
     // Stops listening to the view; later locations are not read.
     void detach();

@@ -1,5 +1,7 @@
 #include "Poll.h"
 
+#include "platform/XmlLoader.h"
+
 #include <pugixml.hpp>
 
 namespace {
@@ -7,6 +9,12 @@ namespace {
 QString textOf(const pugi::xml_node &node)
 {
     return QString::fromUtf8(node.text().get());
+}
+
+XmlDocument parsed(const QByteArray &body)
+{
+    XmlDocument document = XmlLoader::parse(body);
+    return document ? document : std::make_shared<pugi::xml_document>();
 }
 
 void readField(const pugi::xml_node &field, QString &question, std::array<QString, Poll::ANSWERS> &answers)
@@ -42,6 +50,10 @@ void Poll::countAnswers(const pugi::xml_document &document)
         }
     }
 }
+
+void Poll::readQuestion(const QByteArray &body) { readQuestion(*parsed(body)); }
+
+void Poll::countAnswers(const QByteArray &body) { countAnswers(*parsed(body)); }
 
 int Poll::chosenAnswer(const std::array<bool, ANSWERS> &selected)
 {

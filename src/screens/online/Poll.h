@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -22,6 +23,10 @@ public:
     // The answers document: one Entry per answer given, its Field1 the Welsh label. Each entry
     // counts once, for the first answer whose Welsh label it matches exactly; others not at all.
     void countAnswers(const pugi::xml_document &document);
+    // The same from the body of a reply. A body that does not parse reads as a document without
+    // the expected elements: empty texts, no answers counted.
+    void readQuestion(const QByteArray &body);
+    void countAnswers(const QByteArray &body);
 
     QString question(bool english) const { return english ? englishQuestion : welshQuestion; }
     QString answer(int index, bool english) const { return english ? englishAnswers[index] : welshAnswers[index]; }

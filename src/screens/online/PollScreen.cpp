@@ -12,7 +12,6 @@
 #include "platform/Log.h"
 #include "platform/Ticker.h"
 #include "platform/Tween.h"
-#include "platform/XmlLoader.h"
 #include "ui/FilterButton.h"
 #include "ui/InternetConfirm.h"
 #include "ui/SoundEmbed.h"
@@ -24,13 +23,6 @@ namespace {
 QUrl serverUrl(const char *path)
 {
     return QUrl(BuildSettings::contentServerBase() + QLatin1String(path));
-}
-
-// A reply that does not parse reads as a document without the expected elements.
-XmlDocument parsed(const QByteArray &body)
-{
-    XmlDocument document = XmlLoader::parse(body);
-    return document ? document : std::make_shared<pugi::xml_document>();
 }
 
 } // namespace
@@ -89,7 +81,7 @@ void PollScreen::questionArrived(const HttpReply &reply)
     }
     // The spoken title comes half a second after the question, whatever the answers do.
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("question")); });
-    m_poll.readQuestion(*parsed(reply.body));
+    m_poll.readQuestion(reply.body);
     HttpClient::shared().get(serverUrl("wufoo/wufoo_answers.php"), this,
                              [this](const HttpReply &reply) { answersArrived(reply); });
 }
@@ -101,7 +93,7 @@ void PollScreen::answersArrived(const HttpReply &reply)
         showNoConnection();
         return;
     }
-    m_poll.countAnswers(*parsed(reply.body));
+    m_poll.countAnswers(reply.body);
     if (m_loader)
         m_loader->removeFromParent();
     delete m_loader;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace {
 QString idText(const QJsonValue &id)
@@ -11,8 +12,10 @@ QString idText(const QJsonValue &id)
         return id.toString();
     if (id.isDouble()) {
         const double value = id.toDouble();
-        const qint64 whole = qint64(value);
-        return double(whole) == value ? QString::number(whole) : QString::number(value, 'g', 17);
+        // Only a whole number inside qint64's range may be converted to one.
+        if (std::trunc(value) == value && std::fabs(value) < 0x1p63)
+            return QString::number(qint64(value));
+        return QString::number(value, 'g', 17);
     }
     return {};
 }

@@ -94,6 +94,36 @@ private slots:
         }
     }
 
+    // The reply bodies as the screen hands them over: a body that is not XML reads as a
+    // document without the expected elements.
+    void readsReplyBodies_data()
+    {
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QByteArray>("answersBody");
+        QTest::addColumn<QString>("welshQuestion");
+        QTest::addColumn<QList<int>>("counts");
+        const QByteArray q(QUESTION);
+        QTest::newRow("both documents") << q << answers({"Dau", "Tri", "Dau"}) << "Pa gi?" << QList<int>{0, 2, 1};
+        QTest::newRow("answers not XML: none counted") << q << QByteArray("<html>Bad gateway") << "Pa gi?"
+                                                       << QList<int>{0, 0, 0};
+        QTest::newRow("question not XML: empty texts") << QByteArray("Service unavailable") << answers({"Un"}) << ""
+                                                       << QList<int>{0, 0, 0};
+        QTest::newRow("empty bodies") << QByteArray() << QByteArray() << "" << QList<int>{0, 0, 0};
+    }
+    void readsReplyBodies()
+    {
+        QFETCH(QByteArray, question);
+        QFETCH(QByteArray, answersBody);
+        QFETCH(QString, welshQuestion);
+        QFETCH(QList<int>, counts);
+        Poll poll;
+        poll.readQuestion(question);
+        poll.countAnswers(answersBody);
+        QCOMPARE(poll.question(false), welshQuestion);
+        for (int i = 0; i < Poll::ANSWERS; ++i)
+            QCOMPARE(poll.counts[size_t(i)], counts[i]);
+    }
+
     void chosenAnswer_data()
     {
         QTest::addColumn<bool>("first");

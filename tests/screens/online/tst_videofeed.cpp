@@ -29,6 +29,15 @@ private slots:
                                                 << QList<VideoInfo>{{"", "Four", "4"}};
         QTest::newRow("a large id stays whole") << QByteArray(R"([{"id":123456789012,"title":"Big"}])") << true
                                                 << QList<VideoInfo>{{"", "Big", "123456789012"}};
+        // Numbers beyond qint64 are kept as number text rather than converted to one.
+        QTest::newRow("an id beyond qint64") << QByteArray(R"([{"id":1e300,"title":"Far"}])") << true
+                                             << QList<VideoInfo>{{"", "Far", "1.0000000000000001e+300"}};
+        QTest::newRow("an id of 2^63, just outside") << QByteArray(R"([{"id":9223372036854775808}])") << true
+                                                     << QList<VideoInfo>{{"", "", "9.2233720368547758e+18"}};
+        QTest::newRow("a negative id beyond qint64") << QByteArray(R"([{"id":-1e19}])") << true
+                                                     << QList<VideoInfo>{{"", "", "-1e+19"}};
+        QTest::newRow("a title number beyond qint64") << QByteArray(R"([{"id":5,"title":-1e20}])") << true
+                                                      << QList<VideoInfo>{{"", "-1e+20", "5"}};
         QTest::newRow("an object, not an array") << QByteArray(R"({"id":1})") << false << QList<VideoInfo>{};
         QTest::newRow("an entry that is not an object") << QByteArray(R"([{"id":1,"title":"A"},"two"])") << false
                                                         << QList<VideoInfo>{};
