@@ -715,46 +715,77 @@ def citybin(w, h):
 
 
 # ---------------------------------------------------------------- skybox (opaque JPEG panels)
+# The panels stand in a closed, overlapping ring round the ground, as billboards: a nearer panel
+# hides a strip of its neighbour, at any angle. So each panel is nearly all land or sea up to its
+# top edge (a JPEG has no transparency, and painted sky would hide the clouds behind it), its
+# skyline rolls gently round a steady height (an overlap then cuts no tall hill in half), and its
+# skyline and bands repeat exactly across its width (its ends match each other). Shapes run past
+# the left and right edges, so no outline is drawn down a panel's end.
 
-def panorama(w, h, layers, seed, extra=''):
+def skyline(w, top, amp, waves, phase):
+    """Points of a gentle skyline over the width, waves (whole numbers) repeating across it."""
+    pts_ = []
+    for i in range(-2, 163):
+        x = i * w / 160
+        t = 2 * math.pi * x / w
+        y = top + amp * (0.5 - 0.3 * math.cos(waves[0] * t + phase) - 0.2 * math.cos(waves[1] * t + 2 * phase))
+        pts_.append((x, y))
+    return pts_
+
+
+def land(w, h, pts_, fill, sw=8):
+    return path('M ' + ' L '.join(f'{f(x)} {f(y)}' for x, y in pts_) + f' L {f(w + 40)} {f(h + 40)} L -40 {f(h + 40)} Z',
+                fill, sw)
+
+
+def panorama(w, h, layers, extra=''):
     b = rect(0, 0, w, h, C['sky'], 0)
-    rnd = random.Random(seed)
-    for k, (col, base, amp) in enumerate(layers):
-        n = 7
-        p = [(0, h), (0, base)]
-        for i in range(n + 1):
-            taper = math.sin(math.pi * i / n) ** 0.7
-            p.append((i * w / n, base - taper * amp * (0.5 + 0.5 * math.sin(i * 1.7 + seed + k) * rnd.uniform(0.6, 1.0))))
-        p += [(w, base), (w, h)]
-        b += path('M ' + ' L '.join(f'{f(x)} {f(y)}' for x, y in p[:2]) + ' ' +
-                  ' '.join(f'Q {f(p[i][0] + w / n / 2)} {f(p[i][1] - amp * 0.3)} {f(p[i + 1][0])} {f(p[i + 1][1])}' for i in range(2, len(p) - 3))
-                  + f' L {f(w)} {f(h)} Z', col, 8)
+    for col, top, amp, waves, phase in layers:
+        b += land(w, h, skyline(w, top, amp, waves, phase), col)
     return b + extra
 
 
-sprite('skybox', 'hills', 2040, 500)(lambda w, h: panorama(w, h, [(C['grass_light'], 340, 220), (C['grass'], 440, 140)], 1))
-sprite('skybox', 'hillsFar', 2040, 500)(lambda w, h: panorama(w, h, [(C['mint'], 300, 240), (C['grass_light'], 420, 140)], 4))
+def hedges(w, y, n, col):
+    """A row of round bushes along a field edge, n of them repeating across the width."""
+    b = ''
+    for i in range(-1, n + 1):
+        b += ellipse((i + 0.5) * w / n, y, w / n * 0.36, 30, col, 7)
+    return b
 
 
-@sprite('skybox', 'sea', 2040, 500)
+sprite('skybox', 'hills', 2040, 500)(lambda w, h: panorama(
+    w, h, [(C['mint'], 30, 120, (4, 7), 0.4), (C['grass_light'], 170, 90, (3, 5), 1.9), (C['grass'], 330, 50, (5, 8), 0.8)],
+    hedges(w, 352, 12, C['grass_dark'])))
+sprite('skybox', 'hillsFar', 2040, 500)(lambda w, h: panorama(
+    w, h, [(C['mint'], 20, 100, (3, 8), 2.6), (C['mint'], 120, 110, (5, 6), 0.2), (C['grass_light'], 290, 70, (4, 7), 1.3)]))
+
+
+@sprite('skybox', 'sea', 2040, 220)
 def sea_panel(w, h):
-    b = rect(0, 0, w, h, C['sky'], 0) + path(f'M 0 300 Q 400 120 840 260 Q 1040 180 1200 300 Z', C['mint'], 12)
-    b += rect(0, 300, w, h - 300, C['sea'], 0) + path(f'M 0 300 L {w} 300', 'none', 12, OUT)
-    for i in range(9):
-        b += path(f'M {80 + i * 220} {380 + (i % 2) * 50} q 50 -26 100 0', 'none', 14, C['foam'])
-    b += path(f'M 1500 300 l 60 -110 l 60 110 Z', C['white'], 10) + path(f'M 1470 300 l 180 0 l -30 30 l -120 0 Z', C['red'], 10)
+    # Open sea as far as one can see. Its horizon stands at about the camera's eye height at race
+    # scale 1 (150 of 220 up), so every panel's horizon falls on one line whatever its distance;
+    # the panel is low, so little sky is painted.
+    hz = 70
+    b = rect(0, 0, w, h, C['sky'], 0) + rect(-40, hz, w + 80, h - hz + 40, C['sea'], 0)
+    b += rect(-40, hz, w + 80, 30, C['sea_light'], 0)
+    for row, (y, n) in enumerate(((125, 12), (160, 9), (198, 6))):
+        for i in range(n):
+            x = (i + 0.5 * (row % 2)) * w / n
+            b += path(f'M {f(x - 30 - row * 10)} {y} q {f(30 + row * 10)} {-10 - row * 4} {f(60 + row * 20)} 0', 'none', 8 + row * 3, C['foam'])
     return b
 
 
 @sprite('skybox', 'townFar', 2040, 500)
 def town_far(w, h):
-    b = panorama(w, h, [(C['mint'], 300, 180)], 7)
+    b = panorama(w, h, [(C['mint'], 20, 90, (3, 5), 1.1)])
     cols = [C['pink'], C['sky_blue'], C['sun_light'], C['lilac'], C['cream'], C['mint']]
-    for i in range(16):
-        x = i * 128
-        top = 300 + (i % 3) * 28
-        b += rect(x, top, 128, h - top, cols[i % 6], 10, 0) + rect(x + 40, top + 40, 40, 40, C['sky_light'], 7, 4)
-        b += poly([(x, top), (x + 64, top - 50), (x + 128, top)], C['russet'] if i % 2 else C['grey_dark'], 8)
+    n = 18  # a whole number of colour and height repeats
+    for i in range(-1, n + 1):
+        x = i * w / n
+        top = 170 + (i % 3) * 30
+        b += rect(x, top, w / n, h - top + 20, cols[i % 6], 9, 0) + rect(x + 36, top + 50, 40, 44, C['sky_light'], 7, 4)
+        b += rect(x + 36, top + 140, 40, 44, C['sky_light'], 7, 4)
+        b += poly([(x, top), (x + w / n / 2, top - 60), (x + w / n, top)], C['russet'] if i % 2 else C['grey_dark'], 8)
     return b
 
 

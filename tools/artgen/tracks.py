@@ -180,13 +180,19 @@ def along(track, rnd, items, side, dist, step, jitter=0.0, start=0.0, end=None):
         s += step
 
 
-def edge_panels(track, frames_by_side, inset=70, step=360, below=None):
-    """Skybox panels along the four edges of the ground, so the ground's edge meets hills or sea
-    (below=(y, frame): that frame for the panels of the sides below y)."""
+def edge_panels(track, frames_by_side, inset=70, step=200, below=None):
+    """Skybox panels in a closed ring along the ground's four edges, corners included, so the
+    ground's edge meets hills or sea all round. They stand closer than the narrowest a panel
+    shows (at the half-size sheets and race scale 0.75) so that neighbours always overlap and no
+    panel's end is seen (below=(y, frame): that frame for the panels of the sides below y)."""
+    lo, hi = inset, SIZE - inset
+    n = math.ceil((hi - lo) / step)
+    d = (hi - lo) / n
     for side, frames in frames_by_side.items():
-        for i, t in enumerate(range(int(inset + 120), int(SIZE - inset - 100), step)):
+        for i in range(n):
+            t = i * d
+            p = {'top': (lo + t, lo), 'right': (hi, lo + t), 'bottom': (hi - t, hi), 'left': (lo, hi - t)}[side]
             frame = frames[i % len(frames)]
-            p = {'top': (t, inset), 'bottom': (t, SIZE - inset), 'left': (inset, t), 'right': (SIZE - inset, t)}[side]
             if below and side in ('left', 'right') and p[1] > below[0]:
                 frame = below[1]
             track.prop('skybox', frame, p, check=False)
@@ -306,7 +312,9 @@ def track2():
     t.ground.append(g)
     t.sausages('misc', 'sausage')
     rnd = random.Random(12)
-    edge_panels(t, {'top': ['hillsFar', 'hills'], 'bottom': ['sea'], 'left': ['hillsFar', 'sea'], 'right': ['sea', 'hillsFar']})
+    # dunes and hills beyond the top half, open sea beyond the bottom half (one change per side)
+    edge_panels(t, {'top': ['hillsFar', 'hills'], 'bottom': ['sea'], 'left': ['hillsFar', 'hills'], 'right': ['hills', 'hillsFar']},
+                below=(c, 'sea'))
     # beach huts in a row along the dunes
     huts = ['hutRed', 'hutBlue', 'hutYellow', 'hutGreen', 'hutPink']
     for i, x in enumerate(range(300, SIZE - 250, 90)):

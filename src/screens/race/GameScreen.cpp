@@ -25,6 +25,7 @@
 #include "ui/SoundEmbed.h"
 
 #include <QGraphicsObject>
+#include <QOpenGLContext>
 #include <QRandomGenerator>
 #include <cmath>
 
@@ -137,11 +138,19 @@ void GameScreen::overlayReady()
     setPhase(Phase::Building);
     m_ui = qobject_cast<GameScreenUI *>(m_layer->root());
     m_ui->setTime(_gameTime);
+    // With the context current while the scene is built, each texture goes to the GPU as soon
+    // as its material is made, and its pixels (and each sheet, after its last picture) are freed
+    // at once: the decoded sheets, the pictures and the textures are never all held together.
+    Stage3DProxy *proxy = Global::stage3DProxy;
+    const bool current = proxy && proxy->makeCurrent();
     createView();
     buildGround();
     createObjects();
     placeCamera();
-    uploadScene();
+    if (current) {
+        uploadScene();
+        proxy->doneCurrent();
+    }
     startSequence();
 
     m_stars = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("SausageStars"));
@@ -161,10 +170,12 @@ void GameScreen::createView()
     _view->antiAlias = 0;
     const int w = int(Global::stage->stageWidth());
     const int h = int(Global::stage->stageHeight());
-    QImage sky(nextPowerOfTwo(w), nextPowerOfTwo(h), QImage::Format_RGB32);
+    // In the texture's own byte order, so the upload needs no converted copy.
+    QImage sky(nextPowerOfTwo(w), nextPowerOfTwo(h), QImage::Format_RGBA8888);
     sky.fill(QColor(0x79F4F6));
     m_background = _view->createMaterial(std::move(sky), false);
     m_background->mipmap = false; // always drawn at the view's size
+    m_background->texture();
     _view->setBackground(m_background);
     _view->setSize(w, h);
     m_listeners << connect(Global::stage, &Stage::resized, this, [this] {
@@ -181,14 +192,16 @@ void GameScreen::buildGround()
     }
     const double clipW = _track->width();
     const QSize size(int(clipW * m_s), int(_track->height() * m_s));
-    const QImage ground = _track->drawToImage(size, QTransform::fromScale(m_s, m_s), QColor(0x669933))
-                              .convertToFormat(QImage::Format_RGB32);
+    QImage ground = _track->drawToImage(size, QTransform::fromScale(m_s, m_s), QColor(0x669933));
+    ground.convertTo(QImage::Format_RGBA8888); // in place, and the tiles then upload without a copy
     const int n = int(8 * m_s);
     const int t = int(clipW * m_s / n);
     const SceneMapping mapping = SceneMapping::forClip(m_s, clipW, _track->height());
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
-            auto *plane = new Plane3D(_view->createMaterial(ground.copy(c * t, r * t, t, t), false), t, t);
+            TextureMaterial *tile = _view->createMaterial(ground.copy(c * t, r * t, t, t), false);
+            tile->texture();
+            auto *plane = new Plane3D(tile, t, t);
             plane->setPosition(QVector3D(float(-mapping.halfW + t / 2 + c * t), float(SceneMapping::GROUND_Y),
                                          float(mapping.halfH - t / 2 - r * t)));
             _view->scene()->addChild(plane);
@@ -206,6 +219,7 @@ GameScreen::CachedMaterial GameScreen::materialFor(QHash<QString, CachedMaterial
     if (cache.contains(picture->name()))
         return cache.value(picture->name());
     CachedMaterial made{_view->createMaterial(picture->bitmap(), true), picture->bitmap().size()};
+    made.material->texture();
     cache.insert(picture->name(), made);
     return made;
 }
@@ -217,14 +231,34 @@ void GameScreen::createObjects()
     m_objects = new Object3D;
     _view->scene()->addChild(m_objects);
     const SceneMapping mapping = SceneMapping::forClip(m_s, _track->width(), _track->height());
+    // The materials are made sheet by sheet, so that with uploads as materials are made each
+    // sheet can go as soon as its last picture is on the GPU; the billboards keep the clip's order.
+    QStringList sheets;
+    QHash<QString, QVector<int>> bySheet;
     for (int i = 0; i < _track->numChildren(); ++i) {
-        QGraphicsItem *child = _track->childAt(i);
-        const QString name = childName(child);
+        const QString name = childName(_track->childAt(i));
         const auto kind = TrackClipReader::kindOf(name);
         if (kind != TrackClipReader::Kind::Prop && kind != TrackClipReader::Kind::Collectable)
             continue;
-        const CachedMaterial cached =
-            materialFor(_materialCache, TrackClipReader::sheetOf(name), TrackClipReader::frameOf(name));
+        const QString sheet = TrackClipReader::sheetOf(name);
+        if (!bySheet.contains(sheet))
+            sheets << sheet;
+        bySheet[sheet] << i;
+    }
+    const bool uploading = QOpenGLContext::currentContext() != nullptr;
+    QHash<int, CachedMaterial> chosen;
+    for (const QString &sheet : std::as_const(sheets)) {
+        for (const int i : bySheet.value(sheet))
+            chosen.insert(i, materialFor(_materialCache, sheet, TrackClipReader::frameOf(childName(_track->childAt(i)))));
+        if (uploading && sheet != QLatin1String("clouds"))
+            scene::SpritesheetManager::killSpritesheet(sheet);
+    }
+    for (int i = 0; i < _track->numChildren(); ++i) {
+        if (!chosen.contains(i))
+            continue;
+        QGraphicsItem *child = _track->childAt(i);
+        const auto kind = TrackClipReader::kindOf(childName(child));
+        const CachedMaterial cached = chosen.value(i);
         auto *sprite = new Sprite3D(cached.material, cached.size.width(), cached.size.height());
         sprite->setScale(0.2);
         const double resting = (cached.size.height() / 2) * 0.2 + SceneMapping::GROUND_Y;
@@ -265,11 +299,8 @@ void GameScreen::uploadScene()
 {
     // Every picture is on the GPU now: the sheets and their cut pictures are not needed for the
     // rest of the race, and a race holds its memory for 30 seconds.
-    Stage3DProxy *proxy = Global::stage3DProxy;
-    if (!proxy || !proxy->makeCurrent())
-        return;
+    // (Called with the context current.)
     _view->uploadMaterials();
-    proxy->doneCurrent();
     scene::SpritesheetManager::killAll();
 }
 
