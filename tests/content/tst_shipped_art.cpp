@@ -546,6 +546,47 @@ private slots:
         QVERIFY2(540 + b.top() >= 115 && 540 + b.height() + 19 <= 965, qPrintable(describe(b)));
     }
 
+    void photoInstructionPagesCarryExactlyTheirNamedChildren_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int p = 1; p <= 6; ++p)
+            QTest::addRow("CameraInfo%d", p) << p;
+    }
+    void photoInstructionPagesCarryExactlyTheirNamedChildren()
+    {
+        QFETCH(int, page);
+        const auto names = [](Clip *clip) {
+            QStringList out;
+            for (const TrackChild &child : namedChildren(clip))
+                out << child.name;
+            out.sort();
+            return out;
+        };
+        std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("CameraInfo%1").arg(page)));
+        QStringList expected{QStringLiteral("info_txt"), QStringLiteral("title_mc")};
+        if (page == 6)
+            expected << QStringLiteral("email_mc");
+        expected.sort();
+        QCOMPARE(names(clip.get()), expected);
+        QVERIFY(!clip->textField(QStringLiteral("info_txt"))->isSingleLine());
+        // The title, Welsh on frame 1 and English on frame 2, is drawn: nothing named in it, and
+        // each frame's letters sit in the middle of the red banner (page y -200 to -100).
+        Clip *title = clip->childClip(QStringLiteral("title_mc"));
+        QCOMPARE(title->totalFrames(), 2);
+        for (int frame = 1; frame <= 2; ++frame) {
+            title->gotoAndStop(frame);
+            QCOMPARE(names(title), QStringList());
+            const QRectF b = title->mapRectToItem(clip.get(), title->bounds());
+            QVERIFY2(b.width() > 100 && std::abs(b.center().x()) < 4, qPrintable(describe(b)));
+            QVERIFY2(b.top() >= -195 && b.bottom() <= -105 && std::abs(b.center().y() + 150) < 12, qPrintable(describe(b)));
+        }
+        if (page == 6) {
+            const QStringList labels{QStringLiteral("from_lbl"), QStringLiteral("message_lbl"), QStringLiteral("sub_lbl"),
+                                     QStringLiteral("to_lbl")};
+            QCOMPARE(names(clip->childClip(QStringLiteral("email_mc"))), labels);
+        }
+    }
+
     void dogPickerButtons()
     {
         std::unique_ptr<Clip> clip(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("DogSelection")));
