@@ -14,6 +14,13 @@ namespace {
         QVERIFY2(reply_.value("ok").toBool(), qPrintable(AppSession::text(reply_)));               \
     } while (false)
 
+// Menu buttons pop up after a random delay: tap once they have arrived.
+#define TAP_WHEN_READY(app, path)                                                                  \
+    do {                                                                                           \
+        const QJsonObject reply_ = (app).tapWhenReady(path);                                       \
+        QVERIFY2(reply_.value("ok").toBool(), qPrintable(AppSession::text(reply_)));               \
+    } while (false)
+
 QJsonObject tap(const QString &path)
 {
     return {{"cmd", "tap"}, {"path", path}};
@@ -64,7 +71,7 @@ private slots:
                  "poll set");
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
         ASK(app, waitFor("poll_button"));
-        ASK(app, tapNamed(app, "poll_button"));
+        TAP_WHEN_READY(app, node(app, "poll_button").value("path").toString());
         QVERIFY2(app.waitForScreen("PollScreen"), qPrintable(app.errorString()));
         ASK(app, waitFor("answer2MC"));
         QCOMPARE(node(app, "question_lbl").value("text").toString(), QStringLiteral("What colour is your dog?"));
@@ -86,7 +93,7 @@ private slots:
         QVERIFY2(app.start(), qPrintable(app.errorString()));
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
         ASK(app, waitFor("send_button"));
-        ASK(app, tapNamed(app, "send_button"));
+        TAP_WHEN_READY(app, node(app, "send_button").value("path").toString());
         QVERIFY2(app.waitForScreen("SendScreen"), qPrintable(app.errorString()));
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/message_txt"}, {"text", "Woof! Hello Bramble"}}));
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/from_txt"}, {"text", "young.viewer@example.org"}}));

@@ -69,10 +69,9 @@ private slots:
     void photoDecoratedAndSaved()
     {
         // Menu -> photo (the buttons pop up after a random delay of up to a second).
-        QTest::qWait(1800);
         const QJsonObject photoButton = node("pimp_button");
         QVERIFY(!photoButton.isEmpty());
-        QVERIFY(ask({{"cmd", "tap"}, {"path", photoButton["path"]}})["ok"].toBool());
+        QVERIFY(m_app->tapWhenReady(photoButton["path"].toString())["ok"].toBool());
         QVERIFY2(m_app->waitForScreen("CameraScreen"), qPrintable(m_app->errorString()));
         QVERIFY(ask({{"cmd", "wait"}, {"name", "video"}})["ok"].toBool());
         QTest::qWait(300);

@@ -81,7 +81,11 @@ private slots:
         QVERIFY2(app.start(), qPrintable(app.errorString()));
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
         ASK(app, waitFor("pimp_button"));
-        ASK(app, tapNamed(app, "pimp_button"));
+        {
+            // Menu buttons pop up after a random delay: tap once it has arrived.
+            const QJsonObject reply = app.tapWhenReady(pathOf(app, "pimp_button"));
+            QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        }
         QVERIFY2(app.waitForScreen("CameraScreen"), qPrintable(app.errorString()));
         ASK(app, waitFor("CameraCaptureBtn"));
         ASK(app, tapNamed(app, "CameraCaptureBtn"));

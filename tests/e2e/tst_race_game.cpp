@@ -69,8 +69,7 @@ class TestRaceGame : public QObject
     {
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
         QVERIFY(ok(app, {{"cmd", "wait"}, {"name", "game_button"}, {"timeout_ms", 5000}}).value("ok").toBool());
-        QTest::qWait(800); // the buttons pop up
-        QVERIFY(tap(app, "MenuScreen/MenuScreenMC/game_mc/game_button"));
+        QVERIFY(app.tapWhenReady("MenuScreen/MenuScreenMC/game_mc/game_button").value("ok").toBool());
         QVERIFY(app.waitForScreen("InputSelectionScreen"));
         QCOMPARE(textOf(app, "btn_lbl", "touch_btn"), touchLabel);
         QVERIFY(tap(app, "InputSelectionScreen/StingScreen/" + control));
@@ -142,8 +141,7 @@ private slots:
         QVERIFY(app.waitForScreen("MenuScreen"));
 
         // The map now shows the best in its star (when the race collected any).
-        QTest::qWait(800);
-        QVERIFY(tap(app, "MenuScreen/MenuScreenMC/game_mc/game_button"));
+        QVERIFY(app.tapWhenReady("MenuScreen/MenuScreenMC/game_mc/game_button").value("ok").toBool());
         QVERIFY(app.waitForScreen("InputSelectionScreen"));
         QVERIFY(tap(app, "InputSelectionScreen/StingScreen/touch_btn"));
         QVERIFY(app.waitForScreen("DogPickerScreen"));

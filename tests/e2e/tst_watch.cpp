@@ -60,7 +60,8 @@ private:
         const QJsonArray nodes = m_app->send({{"cmd", "find"}, {"name", name}}).value("nodes").toArray();
         if (nodes.isEmpty())
             return false;
-        const QJsonObject reply = m_app->send({{"cmd", "tap"}, {"path", nodes.first().toObject().value("path")}});
+        // Buttons and tiles that pop up or slide in are tapped once they have arrived.
+        const QJsonObject reply = m_app->tapWhenReady(nodes.first().toObject().value("path").toString());
         if (!reply.value("ok").toBool())
             qWarning() << AppSession::text(reply);
         return reply.value("ok").toBool();

@@ -4,9 +4,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
 
 AppSession::AppSession() : AppSession(Options()) {}
@@ -119,6 +121,19 @@ QJsonObject AppSession::sendLine(const QByteArray &line, int timeoutMs)
 QJsonObject AppSession::send(const QJsonObject &request, int timeoutMs)
 {
     return sendLine(QJsonDocument(request).toJson(QJsonDocument::Compact), timeoutMs);
+}
+
+QJsonObject AppSession::tapWhenReady(const QString &path, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QJsonObject reply = send({{QStringLiteral("cmd"), QStringLiteral("tap")}, {QStringLiteral("path"), path}});
+        if (reply.value(QStringLiteral("ok")).toBool() || clock.elapsed() > timeoutMs
+            || reply.value(QStringLiteral("error")).toString().startsWith(QStringLiteral("client:")))
+            return reply;
+        QTest::qWait(200);
+    }
 }
 
 bool AppSession::reconnect(int timeoutMs)

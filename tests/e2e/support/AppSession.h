@@ -51,6 +51,10 @@ public:
     // Sends one request and returns the reply; on a broken or silent channel a reply of the
     // form {"ok": false, "error": "client: ..."}.
     QJsonObject send(const QJsonObject &request, int timeoutMs = 20000);
+    // Taps the node at `path` once it can take a finger: buttons that pop up or slide in are
+    // refused (outside the window, covered) until they have arrived, which on a busy machine
+    // can take longer than their animation. Returns the last reply.
+    QJsonObject tapWhenReady(const QString &path, int timeoutMs = 10000);
     // Sends a raw line (for malformed requests) and returns the reply.
     QJsonObject sendLine(const QByteArray &line, int timeoutMs = 20000);
     // Drops the connection and connects again (the channel serves one client at a time).
