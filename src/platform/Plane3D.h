@@ -1,24 +1,12 @@
 #pragma once
 
-#include "Object3D.h"
-
-class TextureMaterial;
+#include "TexturedRect3D.h"
 
 // A flat horizontal textured square or rectangle, centred on its position: width along x,
 // height along z, the image's top edge towards higher z.
-class Plane3D : public Object3D
+class Plane3D : public TexturedRect3D
 {
     Q_OBJECT
 public:
-    Plane3D(TextureMaterial *material, double width, double height, QObject *parent = nullptr)
-        : Object3D(parent), m_material(material), m_width(width), m_height(height) {}
-
-    TextureMaterial *material() const { return m_material; }
-    double width() const { return m_width; }
-    double height() const { return m_height; }
-
-private:
-    TextureMaterial *m_material;
-    double m_width;
-    double m_height;
+    using TexturedRect3D::TexturedRect3D;
 };
