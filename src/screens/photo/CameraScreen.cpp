@@ -14,8 +14,7 @@
 #include "platform/Stage.h"
 #include "platform/Ticker.h"
 #include "screens/menu/MenuScreen.h"
-#include "ui/ButtonShadow.h"
-#include "ui/FilterButton.h"
+#include "ui/ShadowedButton.h"
 #include "ui/Layout.h"
 #include "ui/SoundEmbed.h"
 
@@ -49,13 +48,7 @@ void CameraScreen::onReady()
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("pictures")); });
 
     const double m = 40 * _sf;
-    auto button = [this](const char *symbol) {
-        Clip *clip = AssetLibraryManager::getMC(QStringLiteral("scenes"), QString::fromLatin1(symbol));
-        clip->setScale(_sf);
-        addChild(clip);
-        new FilterButton(clip, {ButtonShadow::filter()});
-        return clip;
-    };
+    auto button = [this](const char *symbol) { return addShadowedButton(this, QString::fromLatin1(symbol), _sf); };
     m_home = button("HomeBtn");
     m_home->setPos(_stageWidth - int(m_home->width()) / 2 - m, int(m_home->height()) / 2 + m);
     m_capture = button("CameraCaptureBtn");
