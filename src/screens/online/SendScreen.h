@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -19,7 +17,6 @@ class SendScreen : public State
 public:
     SendScreen();
     void onReady() override;
-    void purge() override;
 
     Email *email() const { return m_email; }
 
@@ -37,6 +34,4 @@ private:
     FilterButton *m_sendButton = nullptr;
     Email *m_email = nullptr;
     bool m_sendLive = true;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QMetaObject::Connection> m_emailReactions;
 };
