@@ -96,10 +96,8 @@ int pollSet(const std::vector<std::string> &args)
     p.required("--en");
     const PollText cy = pollText(p.values("--cy"));
     const PollText en = pollText(p.values("--en"));
-    if (auto why = PollStore::check(cy, "Welsh"); !why.empty())
-        throw UsageError(why);
-    if (auto why = PollStore::check(en, "English"); !why.empty())
-        throw UsageError(why);
+    if (const auto check = PollStore::checkPoll(cy, en); check.problem != PollStore::Problem::None)
+        throw UsageError(check.message);
     DataFolder folder = newOrExistingFolder(p);
     Database db(folder.database());
     PollStore polls(db);

@@ -58,6 +58,30 @@ CREATE TABLE IF NOT EXISTS videos (
     media_type TEXT NOT NULL
 );
 )sql";
+
+// The staff desk: members (salted Argon2id hashes only), the audit log of their changes, the
+// marks they give the programme's photos and messages.
+const char *const schemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS staff (
+    name    TEXT PRIMARY KEY COLLATE NOCASE,
+    hash    TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS audit (
+    id   INTEGER PRIMARY KEY,
+    at   INTEGER NOT NULL,
+    who  TEXT NOT NULL,
+    what TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS programme_marks (
+    mail_id INTEGER PRIMARY KEY REFERENCES outbox(id) ON DELETE CASCADE,
+    mark    TEXT NOT NULL CHECK (mark IN ('on_air', 'not_for_broadcast')),
+    who     TEXT NOT NULL,
+    at      INTEGER NOT NULL
+);
+)sql";
+
+constexpr int schemaVersion = 2;
 } // namespace
 
 Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
@@ -99,12 +123,14 @@ void Database::migrate()
         auto version = session.prepare("PRAGMA user_version");
         version.step();
         const auto current = version.integer(0);
-        if (current > 1)
+        if (current > schemaVersion)
             throw std::runtime_error("database " + file_.string() + " was written by a newer bramble-server");
-        if (current < 1) {
+        if (current < 1)
             session.exec(schemaV1);
-            session.exec("PRAGMA user_version=1");
-        }
+        if (current < 2)
+            session.exec(schemaV2);
+        if (current < schemaVersion)
+            session.exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     });
 }
 
