@@ -59,9 +59,29 @@ CREATE TABLE IF NOT EXISTS videos (
 );
 )sql";
 
+// Each poll's count per answer, kept by the database itself as votes come and go, so that the
+// answers document and the results are three rows to read however many votes there are.
+const char *const schemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS poll_counts (
+    poll_id INTEGER NOT NULL,
+    choice  INTEGER NOT NULL,
+    votes   INTEGER NOT NULL,
+    PRIMARY KEY (poll_id, choice)
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS poll_counts_add AFTER INSERT ON votes BEGIN
+    INSERT INTO poll_counts (poll_id, choice, votes) VALUES (NEW.poll_id, NEW.choice, 1)
+        ON CONFLICT (poll_id, choice) DO UPDATE SET votes = votes + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS poll_counts_remove AFTER DELETE ON votes BEGIN
+    UPDATE poll_counts SET votes = votes - 1 WHERE poll_id = OLD.poll_id AND choice = OLD.choice;
+END;
+DELETE FROM poll_counts;
+INSERT INTO poll_counts (poll_id, choice, votes) SELECT poll_id, choice, COUNT(*) FROM votes GROUP BY poll_id, choice;
+)sql";
+
 // The staff desk: members (salted Argon2id hashes only), the audit log of their changes, the
 // marks they give the programme's photos and messages.
-const char *const schemaV2 = R"sql(
+const char *const schemaV3 = R"sql(
 CREATE TABLE IF NOT EXISTS staff (
     name    TEXT PRIMARY KEY COLLATE NOCASE,
     hash    TEXT NOT NULL,
@@ -81,7 +101,7 @@ CREATE TABLE IF NOT EXISTS programme_marks (
 );
 )sql";
 
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 } // namespace
 
 Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
@@ -129,6 +149,8 @@ void Database::migrate()
             session.exec(schemaV1);
         if (current < 2)
             session.exec(schemaV2);
+        if (current < 3)
+            session.exec(schemaV3);
         if (current < schemaVersion)
             session.exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     });

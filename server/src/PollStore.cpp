@@ -47,7 +47,7 @@ std::vector<PollStore::Past> PollStore::history(int limit)
     q.bind(1, static_cast<std::int64_t>(limit));
     while (q.step())
         out.push_back({readPoll(q), {0, 0, 0}});
-    auto count = session.prepare("SELECT choice, COUNT(*) FROM votes WHERE poll_id = ? GROUP BY choice");
+    auto count = session.prepare("SELECT choice, votes FROM poll_counts WHERE poll_id = ?");
     for (auto &past : out) {
         count.bind(1, past.poll.id);
         while (count.step()) {
@@ -80,7 +80,7 @@ std::array<std::int64_t, 3> PollStore::results(std::int64_t pollId)
 {
     auto session = db_.session();
     std::array<std::int64_t, 3> counts{0, 0, 0};
-    auto q = session.prepare("SELECT choice, COUNT(*) FROM votes WHERE poll_id = ? GROUP BY choice");
+    auto q = session.prepare("SELECT choice, votes FROM poll_counts WHERE poll_id = ?");
     q.bind(1, pollId);
     while (q.step()) {
         const auto choice = q.integer(0);
