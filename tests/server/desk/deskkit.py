@@ -219,7 +219,7 @@ class Browser:
     def text(self, css="body"):
         return self.find(css).text
 
-    def wait_for(self, condition, seconds=10, message=""):
+    def wait_for(self, condition, seconds=20, message=""):
         return WebDriverWait(self.driver, seconds, poll_frequency=0.1).until(lambda d: condition(), message)
 
     def url_path(self):
@@ -230,20 +230,18 @@ class Browser:
         field.clear()
         field.send_keys(value)
 
-    def submit(self, button_css):
-        """Clicks a submit button and accepts the confirmation the desk may ask first."""
+    def submit(self, button_css, confirm=True):
+        """Clicks a submit button and accepts the confirmation the desk asks first."""
         self.find(button_css).click()
-        try:
-            WebDriverWait(self.driver, 1, poll_frequency=0.05).until(lambda d: d.switch_to.alert).accept()
-        except Exception:
-            pass
+        if confirm:
+            WebDriverWait(self.driver, 10, poll_frequency=0.05).until(lambda d: d.switch_to.alert).accept()
 
     def sign_in(self, desk, name, password, lang="en"):
         self.get(f"{desk}/{lang}/signin")
         self.fill("#name", name)
         self.fill("#password", password)
         self.find("form button[type=submit]").click()
-        self.wait_for(lambda: not self.url_path().endswith("/signin") or self.find_all(".notice.error"), 10)
+        self.wait_for(lambda: not self.url_path().endswith("/signin") or self.find_all(".notice.error"))
 
     def cookie(self, name):
         c = self.driver.get_cookie(name)

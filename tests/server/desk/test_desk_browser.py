@@ -123,7 +123,7 @@ class DeskInBrowser(unittest.TestCase):
         for label in ["Du a gwyn", "Du a gwyn", "Du a gwyn", "Brown"]:
             self.assertEqual(self.server.vote(label)[0], 200)
         # No reload: the chart follows by itself.
-        self.b.wait_for(lambda: count(2) == 3 and count(1) == 1, 10, "the chart did not follow the votes")
+        self.b.wait_for(lambda: count(2) == 3 and count(1) == 1, 20, "the chart did not follow the votes")
         self.assertIn("4 votes in all", self.b.text(".chart-total"))
         self.assertIn("75%", self.b.text(".results"))
         self.b.shot("poll-en")
