@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "DocumentStore.h"
 #include "Files.h"
+#include "HealthCheck.h"
 #include "Log.h"
 #include "MailForm.h"
 #include "MailQueue.h"
@@ -159,6 +160,8 @@ void HttpApp::routeGet(const HttpRequest &req, HttpResponse &res)
         videoList(req, res);
     else if (rest.starts_with("media/"))
         mediaFile(rest.substr(6), res);
+    else if (rest == "healthz")
+        healthz(res);
     else
         staticFile(rest, res);
 }
@@ -278,6 +281,18 @@ void HttpApp::staticFile(const std::string &rest, HttpResponse &res)
     res.headers.emplace_back("Cache-Control", "no-cache");
     res.file = *path;
     res.contentType = StaticFiles::mediaTypeOf(path->filename().string());
+}
+
+void HttpApp::healthz(HttpResponse &res)
+{
+    res.headers.emplace_back("Cache-Control", "no-store");
+    std::string why;
+    if (stores_.health.healthy(why)) {
+        res.set(200, "ok", "text/plain; charset=utf-8");
+        return;
+    }
+    Log::line("Health", "unhealthy: " + why);
+    res.set(503, "unavailable", "text/plain; charset=utf-8");
 }
 
 void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)

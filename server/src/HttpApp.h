@@ -9,6 +9,7 @@ namespace bramble {
 
 class DataFolder;
 class DocumentStore;
+class HealthCheck;
 class MailQueue;
 class MailSender;
 class PollStore;
@@ -30,6 +31,7 @@ public:
         VideoStore &videos;
         StaticFiles &statics;
         MailSender *sender; // none without a relay
+        HealthCheck &health;
     };
 
     // Largest request body (the upload and its multipart framing).
@@ -61,6 +63,7 @@ private:
     void videoList(const HttpRequest &req, HttpResponse &res);
     void mediaFile(const std::string &name, HttpResponse &res);
     void staticFile(const std::string &rest, HttpResponse &res);
+    void healthz(HttpResponse &res);
     void submitVote(const HttpRequest &req, HttpServer::Reply reply);
     void upload(const HttpRequest &req, HttpResponse &res);
     void sendMail(const HttpRequest &req, HttpResponse &res);

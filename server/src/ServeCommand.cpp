@@ -6,7 +6,9 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
+#include "HealthCheck.h"
 #include "HttpApp.h"
+#include "InstallLayout.h"
 #include "Log.h"
 #include "MailQueue.h"
 #include "MailSender.h"
@@ -24,16 +26,6 @@
 #include <iostream>
 #include <memory>
 #include <thread>
-
-#ifndef BRAMBLE_SERVER_SEED_DIR
-#define BRAMBLE_SERVER_SEED_DIR "xml"
-#endif
-#ifndef BRAMBLE_SERVER_STATIC_DIR
-#define BRAMBLE_SERVER_STATIC_DIR "static"
-#endif
-#ifndef BRAMBLE_SERVER_SAMPLE_DIR
-#define BRAMBLE_SERVER_SAMPLE_DIR "sample"
-#endif
 
 namespace bramble {
 
@@ -57,9 +49,11 @@ ArgParser parser()
         .option("--sender-name", "NAME", "display name of the sender (default \"Bramble a Fidget\")")
         .option("--smtp-retry", "SECONDS", "first pause before a failed delivery is tried again (default 30)")
         .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
-        .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
-        .option("--static", "DIR", "static files (default: the source tree's server/static/)")
-        .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
+        .option("--seed", "DIR", "documents to seed a new data folder with (default: the installed\n"
+                                 "                              share/bramble-server/xml/, else the source tree's xml/)")
+        .option("--static", "DIR", "static files (default: share/bramble-server/static/, else server/static/)")
+        .option("--sample", "DIR", "sample videos for a new data folder (default: share/bramble-server/sample/,\n"
+                                   "                              else server/sample/)")
         .option("--threads", "N", "request threads, each serving many connections (default: half the cores)")
         .flag("--quiet", "no log line per request");
     return p;
@@ -128,9 +122,9 @@ int ServeCommand::run(const std::vector<std::string> &args)
     // (measured: more request threads than that lowered the vote rate under load).
     c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 64u)),
                           2, 1024);
-    c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
-    c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
-    c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);
+    c.seed = p.value("--seed", InstallLayout::seedDir().string());
+    c.staticDir = p.value("--static", InstallLayout::staticDir().string());
+    c.sample = p.value("--sample", InstallLayout::sampleDir().string());
     c.quiet = p.has("--quiet");
     return serve(c);
 }
@@ -174,7 +168,8 @@ int ServeCommand::serve(const ServeConfig &config)
     }
 
     VoteWriter votes(db);
-    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get()});
+    HealthCheck health(db, folder);
+    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get(), health});
     if (!app.bind()) {
         std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
         return 1;
