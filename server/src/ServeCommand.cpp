@@ -13,6 +13,7 @@
 #include "MailQueue.h"
 #include "MailSender.h"
 #include "PollStore.h"
+#include "RetentionTimer.h"
 #include "Seeder.h"
 #include "SignalWatcher.h"
 #include "StaticFiles.h"
@@ -49,6 +50,8 @@ ArgParser parser()
         .option("--sender-name", "NAME", "display name of the sender (default \"Bramble a Fidget\")")
         .option("--smtp-retry", "SECONDS", "first pause before a failed delivery is tried again (default 30)")
         .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
+        .option("--retain-days", "N", "sent mail and received pictures are deleted after N days, once a day;\n"
+                                      "                              a queued mail never (default 90)")
         .option("--seed", "DIR", "documents to seed a new data folder with (default: the installed\n"
                                  "                              share/bramble-server/xml/, else the source tree's xml/)")
         .option("--static", "DIR", "static files (default: share/bramble-server/static/, else server/static/)")
@@ -118,6 +121,7 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
+    c.retainDays = p.integer("--retain-days", 90, 1, 36500);
     // Half the cores by default: the vote writer and the checkpointer need cores of their own
     // (measured: more request threads than that lowered the vote rate under load).
     c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 64u)),
@@ -175,6 +179,8 @@ int ServeCommand::serve(const ServeConfig &config)
         return 1;
     }
     SignalWatcher watcher([&app](int) { app.stop(); });
+    RetentionTimer retention(db, folder, config.retainDays);
+    retention.start();
     checkpointer.start();
     if (sender)
         sender->start();
@@ -187,6 +193,7 @@ int ServeCommand::serve(const ServeConfig &config)
     votes.stop();
     if (sender)
         sender->stop();
+    retention.stop();
     checkpointer.stop();
     Log::line("Server", "stopped");
     return served ? 0 : 1;

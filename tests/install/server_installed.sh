@@ -3,6 +3,7 @@
 # prefix moved elsewhere (the program finds its share folder from its own path), then `serve` run
 # from there with no build or source folder named: it seeds the shipped documents, serves the
 # player page and the sample videos (with ranges), answers healthz, and stops cleanly on SIGTERM.
+# The installed systemd unit passes `systemd-analyze verify` and its environment file is root's only.
 # Usage: server_installed.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 src=$2
@@ -17,6 +18,14 @@ mv "$work/prefix" "$work/moved"
 bin="$work/moved/bin/bramble-server"
 [ -x "$bin" ] || fail "no bin/bramble-server in the prefix"
 [ -f "$work/moved/share/bramble-server/static/vimeo/html5holder.html" ] || fail "no static folder in share/"
+
+# The unit names the program of the prefix it was installed to.
+cmake --install "$build" --prefix "$work/moved" --component server >/dev/null
+unit="$work/moved/lib/systemd/system/bramble-server.service"
+grep -q "^ExecStart=$bin serve " "$unit" || fail "the unit does not start $bin"
+verify=$(systemd-analyze verify "$unit" 2>&1) || fail "systemd-analyze verify: $verify"
+[ -z "$verify" ] || fail "systemd-analyze verify complains: $verify"
+[ "$(stat -c %a "$work/moved/etc/bramble-server/environment")" = 600 ] || fail "the environment file is not mode 600"
 
 # From / with a clean environment: nothing points at the build or the sources.
 (cd / && exec env -i PATH=/usr/bin:/bin "$bin" serve --data "$work/data" --port 0 --quiet >"$work/serve.log" 2>&1) &
