@@ -6,8 +6,8 @@
 // Prints one line "ROUND <name> <ratio> <ms> <reference ms>" per measure and round.
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
-#include "platform/Fonts.h"
-#include "platform/Storage.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Storage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         const double pngRead = ms([] { readFiles(STARTUP_PNGS); });
         report("startup_png_decode_vs_file_read", ms([] {
                    for (const QString &file : STARTUP_PNGS)
-                       QImage(Storage::appFile(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                       (void)QImage(Storage::appFile(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
                }), pngRead);
         report("first_launch_picture_decode_vs_image_draw",
                ms([] { QImage(Storage::appFile(QStringLiteral("assets/launch/defaultSD.png"))); }), ms(imageDraw));

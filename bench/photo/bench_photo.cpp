@@ -8,9 +8,9 @@
 #include "content/BitmapFile.h"
 #include "content/Clip.h"
 #include "content/atlas/SpritesheetManager.h"
-#include "platform/Bitmap.h"
-#include "platform/Fonts.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Storage.h"
 #include "screens/photo/StickerScreen.h"
 
 #include <QApplication>

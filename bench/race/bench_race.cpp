@@ -10,18 +10,20 @@
 //                         app's window has)
 // Each prints "name value" lines.
 #include "app/Global.h"
+#include "screens/race/Track.h"
+#include "screens/race/Contestant.h"
 #include "content/AssetLibraryManager.h"
 #include "content/SettingsManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
-#include "platform/Fonts.h"
-#include "platform/GpuViewport.h"
-#include "platform/Stage.h"
-#include "platform/Stage3DManager.h"
-#include "platform/Stage3DProxy.h"
-#include "platform/StageView.h"
-#include "platform/Storage.h"
-#include "platform/Ticker.h"
+#include "platform/display/Fonts.h"
+#include "platform/gl/GpuViewport.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/Stage3DManager.h"
+#include "platform/gl/Stage3DProxy.h"
+#include "platform/display/StageView.h"
+#include "platform/io/Storage.h"
+#include "platform/io/Ticker.h"
 #include "screens/race/GameScreen.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AutomationHandler.h"
+#include "platform/automation/AutomationHandler.h"
 
 #include <QJsonArray>
 #include <QObject>

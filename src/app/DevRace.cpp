@@ -2,11 +2,13 @@
 
 #include "Bramble.h"
 #include "Global.h"
+#include "screens/race/Contestant.h"
+#include "screens/race/Track.h"
 #include "content/XMLManager.h"
 #include "core/StateManager.h"
-#include "platform/Log.h"
-#include "platform/Microphone.h"
-#include "platform/Ticker.h"
+#include "platform/io/Log.h"
+#include "platform/device/Microphone.h"
+#include "platform/io/Ticker.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 #include "Preloader.h"
 
-#include "platform/Bitmap.h"
-#include "platform/DeviceScreen.h"
-#include "platform/ImageDecoder.h"
-#include "platform/RectShape.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DeviceScreen.h"
+#include "platform/io/ImageDecoder.h"
+#include "platform/display/RectShape.h"
+#include "platform/io/Storage.h"
 
 #include <QImage>
 #include <cmath>

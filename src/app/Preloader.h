@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Bitmap.h"
-#include "platform/DisplayObject.h"
-#include "platform/RectShape.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/RectShape.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "StartupErrorScreen.h"
 
-#include "platform/RectShape.h"
+#include "platform/display/RectShape.h"
 
 #include <QFont>
 #include <QGraphicsTextItem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 // Shown instead of an endless launch image, or instead of a screen that could not be built: a
 // plain, bilingual message naming the file that is missing or cannot be read, or the error

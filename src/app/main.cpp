@@ -1,11 +1,11 @@
 #include "AutomationApp.h"
 #include "Bramble.h"
 #include "DevRace.h"
-#include "platform/Log.h"
-#include "platform/SnapshotWriter.h"
-#include "platform/Stage.h"
-#include "platform/StageView.h"
-#include "platform/Ticker.h"
+#include "platform/io/Log.h"
+#include "platform/display/SnapshotWriter.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
+#include "platform/io/Ticker.h"
 #include "core/StateManager.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "Clip.h"
 #include "LibraryLoader.h"
 #include "SymbolRegistry.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/Log.h"
-#include "platform/SingletonGuard.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Log.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <cmath>
 

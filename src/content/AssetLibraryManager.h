@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SingletonGuard.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "BitmapFile.h"
 
-#include "platform/Bitmap.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Log.h"
+#include "platform/io/Storage.h"
 
 #include <QBuffer>
 #include <QDir>

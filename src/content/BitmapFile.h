@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Signal.h"
+#include "platform/io/Signal.h"
 
 #include <QImage>
 #include <QObject>

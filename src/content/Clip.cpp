@@ -4,8 +4,8 @@
 #include "SymbolDefinition.h"
 #include "SymbolRegistry.h"
 #include "TextField.h"
-#include "platform/BrambleError.h"
-#include "platform/Ticker.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Ticker.h"
 
 #include <cmath>
 

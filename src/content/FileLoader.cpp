@@ -1,6 +1,6 @@
 #include "FileLoader.h"
 
-#include "platform/Storage.h"
+#include "platform/io/Storage.h"
 
 #include <QDir>
 

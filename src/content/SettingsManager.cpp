@@ -1,9 +1,9 @@
 #include "SettingsManager.h"
 
-#include "platform/BrambleError.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/KeyValueStore.h"
+#include "platform/io/Log.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SingletonGuard.h"
-#include "platform/XmlLoader.h"
+#include "platform/io/SingletonGuard.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QObject>
 #include <QString>

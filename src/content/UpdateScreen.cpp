@@ -1,11 +1,11 @@
 #include "UpdateScreen.h"
 
 #include "XMLUpdate.h"
-#include "platform/BrambleError.h"
-#include "platform/BuildSettings.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/Ticker.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/BuildSettings.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Log.h"
+#include "platform/io/Ticker.h"
 
 #include <QRandomGenerator>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/State.h"
-#include "platform/Signal.h"
-#include "platform/XmlLoader.h"
+#include "platform/io/Signal.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QString>
 #include <vector>

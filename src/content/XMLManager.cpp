@@ -1,6 +1,6 @@
 #include "XMLManager.h"
 
-#include "platform/Log.h"
+#include "platform/io/Log.h"
 
 XMLManager::XMLManager(const QString &loc, QObject *parent) : QObject(parent), m_location(loc)
 {

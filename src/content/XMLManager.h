@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/XmlLoader.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "XMLUpdate.h"
 
-#include "platform/BrambleError.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
-#include "platform/Storage.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Log.h"
+#include "platform/io/Storage.h"
 
 #include <QDir>
 #include <QFileInfo>

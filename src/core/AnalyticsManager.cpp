@@ -1,7 +1,7 @@
 #include "AnalyticsManager.h"
 
-#include "platform/AnalyticsTracker.h"
-#include "platform/BuildSettings.h"
+#include "platform/device/AnalyticsTracker.h"
+#include "platform/io/BuildSettings.h"
 
 namespace {
 std::unique_ptr<AnalyticsTracker> s_tracker;

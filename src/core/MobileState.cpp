@@ -1,8 +1,8 @@
 #include "MobileState.h"
 
-#include "platform/Log.h"
-#include "platform/Stage.h"
-#include "platform/Ticker.h"
+#include "platform/io/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 
 MobileState::MobileState(QGraphicsItem *parent) : State(parent) {}
 

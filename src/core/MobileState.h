@@ -2,7 +2,7 @@
 
 #include "State.h"
 
-#include "platform/KeyboardEvent.h"
+#include "platform/display/KeyboardEvent.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #include "Save.h"
 
-#include "platform/KeyValueStore.h"
+#include "platform/io/KeyValueStore.h"
 
 #include <memory>
 

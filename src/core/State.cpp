@@ -1,8 +1,8 @@
 #include "State.h"
 
-#include "platform/Log.h"
-#include "platform/Ticker.h"
-#include "platform/Tween.h"
+#include "platform/io/Log.h"
+#include "platform/io/Ticker.h"
+#include "platform/display/Tween.h"
 
 State::State(QGraphicsItem *parent) : DisplayObject(parent)
 {

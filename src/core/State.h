@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 // Base of every screen. A screen builds its whole display in onReady, called once when it is
 // placed on the stage, and releases its listeners, tweens and images in purge, called when it

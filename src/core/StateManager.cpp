@@ -2,11 +2,11 @@
 
 #include "State.h"
 #include "TransitionManager.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/Log.h"
-#include "platform/SingletonGuard.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Log.h"
+#include "platform/io/SingletonGuard.h"
+#include "platform/display/Stage.h"
 
 StateManager::StateManager() = default;
 

@@ -2,7 +2,7 @@
 
 #include "ScreenClass.h"
 #include "TransitionType.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "TransitionManager.h"
 
-#include "platform/Bitmap.h"
-#include "platform/DisplayObject.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
 
 namespace {
 QPointer<TransitionType> s_current;

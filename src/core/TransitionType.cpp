@@ -1,8 +1,8 @@
 #include "TransitionType.h"
 
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 
 TransitionType::TransitionType(Bitmap *from, Bitmap *to) : _from(from), _to(to)
 {

@@ -1,6 +1,6 @@
 #include "BasicButton.h"
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 BasicButton::BasicButton(DisplayObject *skin) : QObject(skin), m_skin(skin)
 {

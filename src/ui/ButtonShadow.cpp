@@ -1,11 +1,11 @@
 #include "ButtonShadow.h"
 
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 
 const DropShadowFilter &ButtonShadow::filter()
 {
     static const DropShadowFilter shared = [] {
-        const double s = Global::scaleFactor;
+        const double s = DisplayValues::scaleFactor;
         DropShadowFilter f;
         f.distance = 2 * s;
         f.angle = 45;

@@ -6,6 +6,6 @@
 class ButtonShadow
 {
 public:
-    // Made on first use, so start-up must have set Global::scaleFactor before the first button.
+    // Made on first use, so start-up must have set DisplayValues::scaleFactor before the first button.
     static const DropShadowFilter &filter();
 };

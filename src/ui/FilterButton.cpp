@@ -1,6 +1,6 @@
 #include "FilterButton.h"
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 #include <QGraphicsDropShadowEffect>
 

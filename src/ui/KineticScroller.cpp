@@ -1,8 +1,8 @@
 #include "KineticScroller.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Stage.h"
-#include "platform/Ticker.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 
 #include <cmath>
 

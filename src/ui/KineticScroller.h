@@ -14,7 +14,7 @@ class Stage;
 // public kinds are ScrollController (vertical) and ScrollControllerH (horizontal).
 //
 // How a screen uses it: keep a controller as a member; once the content is built call
-//   addScrollControll(content, container, Global::stage)
+//   addScrollControll(content, container, DisplayValues::stage)
 // where the container's area on the screen is where the finger may grab the content (the
 // container need not be the content's parent: an invisible RectSpirte over the area will do).
 // The controller gives the content a scroll rectangle (DisplayObject::setScrollRect) the size

@@ -1,6 +1,6 @@
 #include "Layout.h"
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 #include <cmath>
 

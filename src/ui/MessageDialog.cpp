@@ -1,14 +1,14 @@
 #include "MessageDialog.h"
 
 #include "Layout.h"
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 
 MessageDialog::MessageDialog(QGraphicsItem *parent) : State(parent)
 {
-    _stageWidth = Global::stageWidth;
-    _stageHeight = Global::stageHeight;
+    _stageWidth = DisplayValues::stageWidth;
+    _stageHeight = DisplayValues::stageHeight;
 }
 
 Clip *MessageDialog::takeWindow(const QString &symbol)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "content/Clip.h"
 #include "core/State.h"
-#include "platform/Signal.h"
+#include "platform/io/Signal.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
-class Clip;
 
 // What the three message dialogs share: the result values, the one-shot signal, the window
 // clip laid over the whole screen, and the press handling of its two buttons. A dialog is

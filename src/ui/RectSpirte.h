@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RectShape.h"
+#include "platform/display/RectShape.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "SoundEmbed.h"
 
 #include "core/Save.h"
-#include "platform/BrambleError.h"
-#include "platform/SoundEffectPlayer.h"
+#include "platform/io/BrambleError.h"
+#include "platform/device/SoundEffectPlayer.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

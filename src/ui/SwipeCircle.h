@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 // One page dot of a Swiper: a white disc (full) or a white ring (empty) of the given radius,
 // centred on its origin.

@@ -1,8 +1,8 @@
 #include "Swiper.h"
 
 #include "SwipeCircle.h"
-#include "app/Global.h"
-#include "platform/Tween.h"
+#include "core/DisplayValues.h"
+#include "platform/display/Tween.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@ int half(double length)
 
 Swiper::Swiper(QGraphicsItem *parent) : DisplayObject(parent)
 {
-    _size = std::max(int(7 * Global::scaleFactor), MIN_SIZE);
-    _pad = std::max(int(12 * Global::scaleFactor), MIN_PAD);
+    _size = std::max(int(7 * DisplayValues::scaleFactor), MIN_SIZE);
+    _pad = std::max(int(12 * DisplayValues::scaleFactor), MIN_PAD);
 }
 
 Swiper::~Swiper()
@@ -37,7 +37,7 @@ void Swiper::create_text(const QList<DisplayObject *> &pages)
         _max_height = std::max(_max_height, page->height());
     }
 
-    const double width = Global::stageWidth;
+    const double width = DisplayValues::stageWidth;
     const int total = (_size + _pad) * int(_pages.size()) - _pad;
     const int first = half(width) - half(total);
     for (int i = 0; i < _pages.size(); ++i) {
@@ -64,7 +64,7 @@ void Swiper::showPage(DisplayObject *page, bool shown)
 
 void Swiper::onRelease(QPointF scenePos)
 {
-    if (scenePos.x() < half(Global::stageWidth))
+    if (scenePos.x() < half(DisplayValues::stageWidth))
         move_right();
     else
         move_left();
@@ -96,7 +96,7 @@ void Swiper::slide(int step)
     if (_current_num == _prev_num)
         return;
 
-    const double width = Global::stageWidth;
+    const double width = DisplayValues::stageWidth;
     DisplayObject *outgoing = _pages[_prev_num];
     DisplayObject *incoming = _pages[_current_num];
     // Forwards the old page leaves to the left and the new one comes from the right.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,9 +12,9 @@ class Tween;
 // under them. A tap released on the right half of the screen slides the next page in, on the
 // left half the previous one; both wrap around. A tap during a slide finishes it at once.
 //
-// How a screen uses it: make the pages (clips already scaled by Global::scaleFactor, centred
+// How a screen uses it: make the pages (clips already scaled by DisplayValues::scaleFactor, centred
 // across their origin), then
-//   auto *swiper = new Swiper; swiper->create_text(pages); swiper->setY(Global::stageHeight / 2);
+//   auto *swiper = new Swiper; swiper->create_text(pages); swiper->setY(DisplayValues::stageHeight / 2);
 //   addChild(swiper);
 // and call swiper->cleanup() in purge. The swiper owns the pages once given. The dots sit
 // max_height + SIZE + PAD below the swiper's origin (the middle of the screen): a page drawn

@@ -1,7 +1,7 @@
 #include "app/Preloader.h"
 #include "common/StageFixture.h"
 #include "core/MobileState.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 
 #include <QDir>
 #include <QSignalSpy>

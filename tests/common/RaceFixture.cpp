@@ -1,16 +1,18 @@
 #include "RaceFixture.h"
 
 #include "app/Global.h"
+#include "screens/race/Track.h"
+#include "screens/race/Contestant.h"
 #include "common/Spin.h"
 #include "content/SettingsManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
-#include "platform/GpuViewport.h"
-#include "platform/SingletonGuard.h"
-#include "platform/Stage3DManager.h"
-#include "platform/Stage3DProxy.h"
-#include "platform/StageView.h"
-#include "platform/Ticker.h"
+#include "platform/gl/GpuViewport.h"
+#include "platform/io/SingletonGuard.h"
+#include "platform/gl/Stage3DManager.h"
+#include "platform/gl/Stage3DProxy.h"
+#include "platform/display/StageView.h"
+#include "platform/io/Ticker.h"
 
 #include <QDir>
 #include <QFile>

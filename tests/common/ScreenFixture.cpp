@@ -10,7 +10,7 @@
 #include "core/ScreenClass.h"
 #include "core/State.h"
 #include "core/StateManager.h"
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 
 ScreenFixture::ScreenFixture(const QString &serverBase, QSize size, const QString &language)
 {

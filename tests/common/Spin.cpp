@@ -1,6 +1,6 @@
 #include "Spin.h"
 
-#include "platform/Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "StageFixture.h"
 
-#include "platform/Ticker.h"
-#include "platform/Tween.h"
+#include "platform/io/Ticker.h"
+#include "platform/display/Tween.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 
 #include <QTemporaryDir>
 #include <memory>

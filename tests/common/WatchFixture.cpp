@@ -3,7 +3,7 @@
 #include "Spin.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 #include "screens/online/ShowHolder.h"
 #include "screens/online/VideoHolder.h"
 #include "screens/online/VideoSelectionScreen.h"

@@ -4,9 +4,9 @@
 #include "content/Clip.h"
 #include "content/LibraryLoader.h"
 #include "content/StringFormat.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/SingletonGuard.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "content/BitmapFile.h"
-#include "platform/Bitmap.h"
-#include "platform/HttpClient.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/HttpClient.h"
+#include "platform/display/Stage.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/BrambleError.h"
-#include "platform/Fonts.h"
-#include "platform/Ticker.h"
+#include "platform/io/BrambleError.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Ticker.h"
 
 #include <QTest>
 

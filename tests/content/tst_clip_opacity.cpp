@@ -1,7 +1,7 @@
 #include "common/LibraryFixture.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "common/StageFixture.h"
 #include "content/atlas/SpritesheetManager.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Storage.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,8 +19,8 @@ class TestInterfaceAtlas : public QObject
 
     static void initFor(int width, int height)
     {
-        Global::stageWidth = width;
-        Global::stageHeight = height;
+        DisplayValues::stageWidth = width;
+        DisplayValues::stageHeight = height;
         SpritesheetManager::init();
     }
 

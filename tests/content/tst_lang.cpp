@@ -1,7 +1,7 @@
 #include "content/Lang.h"
 #include "core/Save.h"
-#include "platform/BrambleError.h"
-#include "platform/Storage.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Storage.h"
 
 #include <QDir>
 #include <QFile>

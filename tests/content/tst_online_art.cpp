@@ -2,9 +2,9 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/Fonts.h"
-#include "platform/Storage.h"
-#include "platform/XmlLoader.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Storage.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QTest>
 #include <QTextDocument>

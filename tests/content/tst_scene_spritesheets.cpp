@@ -1,8 +1,8 @@
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "content/scene/SpritesheetLoaderDO.h"
 #include "content/scene/SpritesheetManager.h"
-#include "platform/BrambleError.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,8 +71,8 @@ class TestSceneSpritesheets : public QObject
 
     bool loadSheets(const QStringList &names)
     {
-        Global::stageWidth = 1920;
-        Global::stageHeight = 1080;
+        DisplayValues::stageWidth = 1920;
+        DisplayValues::stageHeight = 1080;
         SpritesheetManager::init(m_sheets.elements(names));
         QSignalSpy complete(SpritesheetManager::getInstance(), &SpritesheetManager::complete);
         SpritesheetManager::load();
@@ -108,8 +108,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(QString, folder);
         QFETCH(double, scale);
-        Global::stageWidth = width;
-        Global::stageHeight = height;
+        DisplayValues::stageWidth = width;
+        DisplayValues::stageHeight = height;
         pugi::xml_document doc;
         doc.load_string("<spritesheet name=\"trees\"><img loc=\"assets/spritesheets/*/trees/trees.png\"/>"
                         "<json loc=\"assets/spritesheets/*/trees/trees.json\"/></spritesheet>");
@@ -222,8 +222,8 @@ private slots:
     void halfSizeSheetScalesTheRectangles()
     {
         // The x2 folder holds the same frame data over a half-size image.
-        Global::stageWidth = 1024;
-        Global::stageHeight = 768;
+        DisplayValues::stageWidth = 1024;
+        DisplayValues::stageHeight = 768;
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath("x2/half"));
         QImage image(100, 50, QImage::Format_ARGB32);

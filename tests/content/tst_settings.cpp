@@ -1,9 +1,9 @@
 #include "common/Spin.h"
 #include "content/SettingsManager.h"
 #include "content/XMLManager.h"
-#include "platform/BrambleError.h"
-#include "platform/KeyValueStore.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/KeyValueStore.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QFile>
 #include <QJsonObject>

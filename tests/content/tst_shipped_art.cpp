@@ -4,10 +4,10 @@
 #include "content/AssetLibraryLoaderDO.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/Fonts.h"
-#include "platform/Storage.h"
-#include "platform/Ticker.h"
-#include "platform/XmlLoader.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Storage.h"
+#include "platform/io/Ticker.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QFile>
 #include <QGraphicsObject>

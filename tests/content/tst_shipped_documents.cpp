@@ -1,5 +1,5 @@
-#include "platform/Storage.h"
-#include "platform/XmlLoader.h"
+#include "platform/io/Storage.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QRegularExpression>
 #include <QSet>

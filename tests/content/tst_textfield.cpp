@@ -1,5 +1,5 @@
 #include "content/TextField.h"
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 #include "content/Lang.h"
 #include "content/UpdateScreen.h"
 #include "content/XMLUpdate.h"
-#include "platform/BrambleError.h"
-#include "platform/HttpClient.h"
-#include "platform/Storage.h"
-#include "platform/Ticker.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Storage.h"
+#include "platform/io/Ticker.h"
 
 #include <QDir>
 #include <QDirIterator>

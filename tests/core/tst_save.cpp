@@ -1,5 +1,5 @@
 #include "core/Save.h"
-#include "platform/KeyValueStore.h"
+#include "platform/io/KeyValueStore.h"
 
 #include <QFile>
 #include <QtTest>

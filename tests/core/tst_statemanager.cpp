@@ -2,11 +2,11 @@
 #include "core/State.h"
 #include "core/StateManager.h"
 #include "core/TransitionManager.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/RectShape.h"
-#include "platform/SingletonGuard.h"
-#include "platform/Ticker.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/display/RectShape.h"
+#include "platform/io/SingletonGuard.h"
+#include "platform/io/Ticker.h"
 
 #include <QtTest>
 

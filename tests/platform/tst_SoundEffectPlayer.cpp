@@ -1,6 +1,6 @@
 #include "common/StageFixture.h"
-#include "platform/SoundEffectPlayer.h"
-#include "platform/WavInfo.h"
+#include "platform/device/SoundEffectPlayer.h"
+#include "platform/io/WavInfo.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 // The automation channel's display side on a real stage and view: which taps reach a node
 // through hit-testing and which are refused, paths, and typing into an input field.
-#include "platform/AutomationStage.h"
-#include "platform/DisplayObject.h"
-#include "platform/RectShape.h"
-#include "platform/Stage.h"
-#include "platform/StageView.h"
+#include "platform/automation/AutomationStage.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/RectShape.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 
 #include <QGraphicsTextItem>
 #include <QJsonArray>

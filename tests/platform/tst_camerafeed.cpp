@@ -1,4 +1,4 @@
-#include "platform/CameraFeed.h"
+#include "platform/device/CameraFeed.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #include "common/StageFixture.h"
-#include "platform/Bitmap.h"
-#include "platform/DisplayObject.h"
-#include "platform/RectShape.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/RectShape.h"
 
 #include <QPainter>
 #include <QSignalSpy>

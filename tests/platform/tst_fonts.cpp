@@ -1,4 +1,4 @@
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 
 #include <QFontInfo>
 #include <QRawFont>

@@ -1,7 +1,7 @@
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "platform/HttpClient.h"
-#include "platform/Ticker.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Ticker.h"
 
 #include <QSslSocket>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/Microphone.h"
-#include "platform/Ticker.h"
+#include "platform/device/Microphone.h"
+#include "platform/io/Ticker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "platform/SnapshotWriter.h"
+#include "platform/display/SnapshotWriter.h"
 
 #include <QImage>
 #include <QTemporaryDir>

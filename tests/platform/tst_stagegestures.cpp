@@ -1,6 +1,6 @@
 #include "common/StageFixture.h"
-#include "platform/Stage.h"
-#include "platform/StageView.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "platform/KeyboardEvent.h"
-#include "platform/Stage.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
 
 #include <QCoreApplication>
 #include <QGraphicsTextItem>

@@ -1,4 +1,4 @@
-#include "platform/Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QtTest>
 

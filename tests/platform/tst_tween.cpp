@@ -1,6 +1,6 @@
-#include "platform/DisplayObject.h"
-#include "platform/Ticker.h"
-#include "platform/Tween.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/io/Ticker.h"
+#include "platform/display/Tween.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include "TestContentServer.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
-#include "platform/HttpClient.h"
-#include "platform/Stage.h"
-#include "platform/StageView.h"
-#include "platform/WebView.h"
-#include "platform/WebViewBridge.h"
-#include "platform/WebViewLayer.h"
+#include "platform/io/HttpClient.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
+#include "platform/webview/WebView.h"
+#include "platform/webview/WebViewBridge.h"
+#include "platform/webview/WebViewLayer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

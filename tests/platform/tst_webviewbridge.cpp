@@ -1,5 +1,5 @@
-#include "platform/BridgeMessage.h"
-#include "platform/WebViewBridge.h"
+#include "platform/io/BridgeMessage.h"
+#include "platform/webview/WebViewBridge.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "platform/Storage.h"
-#include "platform/XmlLoader.h"
+#include "platform/io/Storage.h"
+#include "platform/io/XmlLoader.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/Storage.h"
+#include "platform/io/Storage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "common/StageFixture.h"
-#include "platform/RectShape.h"
+#include "platform/display/RectShape.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 
@@ -56,10 +56,10 @@ private slots:
     void initTestCase()
     {
         // The shared shadow is made on first use, after start-up sets the scale factor.
-        Global::scaleFactor = 2;
+        DisplayValues::scaleFactor = 2;
     }
 
-    void cleanupTestCase() { Global::scaleFactor = 1; }
+    void cleanupTestCase() { DisplayValues::scaleFactor = 1; }
 
     void sharedShadowFollowsTheScaleFactor()
     {

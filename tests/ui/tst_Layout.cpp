@@ -1,5 +1,5 @@
 #include "common/StageFixture.h"
-#include "platform/RectShape.h"
+#include "platform/display/RectShape.h"
 #include "ui/Layout.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "common/LibraryFixture.h"
 #include "common/StageFixture.h"
 #include "content/AssetLibraryManager.h"
@@ -8,7 +8,7 @@
 #include "core/ScreenClass.h"
 #include "core/State.h"
 #include "core/StateManager.h"
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 #include "ui/ConfirmMessage.h"
 #include "ui/InternetConfirm.h"
 #include "ui/TandCMessage.h"
@@ -94,8 +94,8 @@ private slots:
 
     void init()
     {
-        Global::stageWidth = 1024;
-        Global::stageHeight = 768;
+        DisplayValues::stageWidth = 1024;
+        DisplayValues::stageHeight = 768;
         m_fixture = std::make_unique<StageFixture>(QSize(1024, 768));
         m_screen = new DisplayObject;
         stage().addChild(m_screen);

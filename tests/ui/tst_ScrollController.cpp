@@ -1,6 +1,6 @@
 #include "common/StageFixture.h"
-#include "platform/RectShape.h"
-#include "platform/Ticker.h"
+#include "platform/display/RectShape.h"
+#include "platform/io/Ticker.h"
 #include "ui/RectSpirte.h"
 #include "ui/ScrollController.h"
 #include "ui/ScrollControllerH.h"

@@ -1,8 +1,8 @@
 #include "common/StageFixture.h"
 #include "core/Save.h"
-#include "platform/BrambleError.h"
-#include "platform/SoundEffectPlayer.h"
-#include "platform/WavInfo.h"
+#include "platform/io/BrambleError.h"
+#include "platform/device/SoundEffectPlayer.h"
+#include "platform/io/WavInfo.h"
 #include "ui/SoundEmbed.h"
 
 #include <QtTest>

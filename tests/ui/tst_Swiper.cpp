@@ -1,8 +1,8 @@
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "common/StageFixture.h"
-#include "platform/RectShape.h"
-#include "platform/Ticker.h"
-#include "platform/Tween.h"
+#include "platform/display/RectShape.h"
+#include "platform/io/Ticker.h"
+#include "platform/display/Tween.h"
 #include "ui/SwipeCircle.h"
 #include "ui/Swiper.h"
 
@@ -23,10 +23,10 @@ struct SwiperScene
 
     explicit SwiperScene(int pages, double scaleFactor = 1)
     {
-        Global::scaleFactor = scaleFactor;
+        DisplayValues::scaleFactor = scaleFactor;
         swiper = new Swiper;
-        Global::stageWidth = 1920;
-        Global::stageHeight = 1080;
+        DisplayValues::stageWidth = 1920;
+        DisplayValues::stageHeight = 1080;
         Ticker::instance().setFrameRate(24);
         fixture.stage().addChild(screen);
         QList<DisplayObject *> list;
@@ -37,13 +37,13 @@ struct SwiperScene
             list << page;
         }
         swiper->create_text(list);
-        swiper->setY(Global::stageHeight / 2);
+        swiper->setY(DisplayValues::stageHeight / 2);
         screen->addChild(swiper);
     }
     ~SwiperScene()
     {
         swiper->cleanup();
-        Global::scaleFactor = 1;
+        DisplayValues::scaleFactor = 1;
     }
 
     void tap(QPointF at) { fixture.stage().click(at); }

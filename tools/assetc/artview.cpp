@@ -8,9 +8,9 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/BrambleError.h"
-#include "platform/Fonts.h"
-#include "platform/Storage.h"
+#include "platform/io/BrambleError.h"
+#include "platform/display/Fonts.h"
+#include "platform/io/Storage.h"
 
 #include <QApplication>
 #include <QFile>

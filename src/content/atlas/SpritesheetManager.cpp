@@ -1,12 +1,12 @@
 #include "SpritesheetManager.h"
 
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "content/SpriteFrame.h"
-#include "platform/Bitmap.h"
-#include "platform/BrambleError.h"
-#include "platform/ImageDecoder.h"
-#include "platform/Log.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/ImageDecoder.h"
+#include "platform/io/Log.h"
+#include "platform/io/Storage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ namespace atlas {
 bool SpritesheetManager::init(QString *failedFile)
 {
     // Quarter size up to 480 pixels on the long side, half size up to 1200.
-    const int longSide = int(std::max(Global::stageWidth, Global::stageHeight));
+    const int longSide = int(std::max(DisplayValues::stageWidth, DisplayValues::stageHeight));
     if (longSide <= 480) {
         s_class = QStringLiteral("1");
         s_jsonScale = 0.25;
@@ -31,8 +31,8 @@ bool SpritesheetManager::init(QString *failedFile)
         s_class = QStringLiteral("4");
         s_jsonScale = 1;
     }
-    s_assetScale = std::min(Global::stageWidth / (Global::ORIGINAL_WIDTH * s_jsonScale),
-                            Global::stageHeight / (Global::ORIGINAL_HEIGHT * s_jsonScale)) * 0.8;
+    s_assetScale = std::min(DisplayValues::stageWidth / (DisplayValues::ORIGINAL_WIDTH * s_jsonScale),
+                            DisplayValues::stageHeight / (DisplayValues::ORIGINAL_HEIGHT * s_jsonScale)) * 0.8;
     const auto failed = [failedFile](const QString &file) {
         Log::line(QStringLiteral("[ SpritesheetManager ] Cannot read the atlas file ") + file);
         if (failedFile)

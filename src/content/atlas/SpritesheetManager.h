@@ -19,7 +19,7 @@ namespace atlas {
 class SpritesheetManager
 {
 public:
-    // Chooses the size class from Global::stageWidth/stageHeight and starts decoding only that
+    // Chooses the size class from DisplayValues::stageWidth/stageHeight and starts decoding only that
     // image, on a worker thread (it is the largest picture of start-up). False, with the file
     // named in failedFile, when the frame data cannot be read or the image file is missing.
     static bool init(QString *failedFile = nullptr);

@@ -4,7 +4,7 @@
 
 #include "ImageLoader.h"
 #include "content/JSONLoader.h"
-#include "platform/BrambleError.h"
+#include "platform/io/BrambleError.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -2,11 +2,11 @@
 
 #include "ImageLoader.h"
 #include "SpritesheetLoaderDO.h"
-#include "app/Global.h"
+#include "core/DisplayValues.h"
 #include "content/JSONLoader.h"
-#include "platform/BrambleError.h"
-#include "platform/Log.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/BrambleError.h"
+#include "platform/io/Log.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ void SpritesheetManager::init(const std::vector<pugi::xml_node> &spritesheets)
 void SpritesheetManager::chooseSizeClass()
 {
     // Quarter-size sheets up to 480 pixels on the long side, half-size up to 1024.
-    const int longSide = int(std::max(Global::stageWidth, Global::stageHeight));
+    const int longSide = int(std::max(DisplayValues::stageWidth, DisplayValues::stageHeight));
     if (longSide <= 480) {
         m_folder = QStringLiteral("/x1/");
         m_jsonScale = 0.25;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpritesheetObjectDO.h"
-#include "platform/SingletonGuard.h"
+#include "platform/io/SingletonGuard.h"
 
 #include <QObject>
 #include <QVector>

@@ -5,8 +5,8 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"
-#include "platform/Stage.h"
-#include "platform/Ticker.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 #include "ui/Layout.h"
 
 SplashScreen::SplashScreen()

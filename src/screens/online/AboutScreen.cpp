@@ -8,9 +8,9 @@
 #include "content/atlas/SpritesheetManager.h"
 #include "core/AnalyticsManager.h"
 #include "core/StateManager.h"
-#include "platform/Bitmap.h"
-#include "platform/Stage.h"
-#include "platform/Ticker.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 #include "ui/ScrollController.h"
 #include "ui/SoundEmbed.h"
 

@@ -1,9 +1,9 @@
 #include "Email.h"
 
 #include "content/AddressRule.h"
-#include "platform/BuildSettings.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
+#include "platform/io/BuildSettings.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Log.h"
 
 #include <QPointer>
 #include <QUrl>

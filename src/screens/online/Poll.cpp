@@ -1,6 +1,6 @@
 #include "Poll.h"
 
-#include "platform/XmlLoader.h"
+#include "platform/io/XmlLoader.h"
 
 #include <pugixml.hpp>
 

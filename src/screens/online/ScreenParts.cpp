@@ -4,7 +4,7 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/atlas/SpritesheetManager.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 #include "ui/Layout.h"

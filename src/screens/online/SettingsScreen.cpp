@@ -8,8 +8,8 @@
 #include "core/AnalyticsManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
-#include "platform/RatingPrompt.h"
-#include "platform/Stage.h"
+#include "platform/device/RatingPrompt.h"
+#include "platform/display/Stage.h"
 
 namespace {
 // Window part, language key.

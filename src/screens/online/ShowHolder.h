@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DisplayObject.h"
-#include "platform/Signal.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/io/Signal.h"
 #include "VideoFeed.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "content/BitmapFile.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 #include "ui/Layout.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "CameraManager.h"
 
-#include "platform/CameraFeed.h"
-#include "platform/DeviceCapabilities.h"
-#include "platform/LiveView.h"
-#include "platform/Log.h"
+#include "platform/device/CameraFeed.h"
+#include "platform/device/DeviceCapabilities.h"
+#include "platform/device/LiveView.h"
+#include "platform/io/Log.h"
 
 LiveView *CameraManager::create_video(std::optional<QRectF> rect, int fps)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/CameraFeed.h"
-#include "platform/LiveView.h"
-#include "platform/Signal.h"
+#include "platform/device/CameraFeed.h"
+#include "platform/device/LiveView.h"
+#include "platform/io/Signal.h"
 
 #include <QImage>
 #include <QMetaObject>

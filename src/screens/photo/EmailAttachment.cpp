@@ -1,9 +1,9 @@
 #include "EmailAttachment.h"
 
 #include "content/AddressRule.h"
-#include "platform/BuildSettings.h"
-#include "platform/HttpClient.h"
-#include "platform/Log.h"
+#include "platform/io/BuildSettings.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Log.h"
 
 #include <QFile>
 #include <QFileInfo>

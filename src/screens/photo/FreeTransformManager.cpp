@@ -2,10 +2,10 @@
 
 #include "TrackPoint.h"
 
-#include "platform/DeviceCapabilities.h"
-#include "platform/PolylineShape.h"
-#include "platform/RectShape.h"
-#include "platform/Stage.h"
+#include "platform/device/DeviceCapabilities.h"
+#include "platform/display/PolylineShape.h"
+#include "platform/display/RectShape.h"
+#include "platform/display/Stage.h"
 
 #include <QPolygonF>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "FreeTransformRules.h"
 #include "TransformConfig.h"
 
-#include "platform/DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/State.h"
-#include "platform/Signal.h"
+#include "platform/io/Signal.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -2,9 +2,10 @@
 
 #include "RaceSetup.h"
 #include "app/Global.h"
+#include "screens/race/Contestant.h"
 #include "content/Clip.h"
-#include "platform/Stage.h"
-#include "platform/Ticker.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 #include "ui/SoundEmbed.h"
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 
 #include "RaceSetup.h"
 #include "app/Global.h"
+#include "screens/race/Contestant.h"
 #include "content/Clip.h"
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 #include "ui/SoundEmbed.h"

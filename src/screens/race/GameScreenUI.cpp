@@ -3,9 +3,9 @@
 #include "app/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
-#include "platform/Gpu2DImage.h"
-#include "platform/Gpu2DText.h"
-#include "platform/Log.h"
+#include "platform/gl/Gpu2DImage.h"
+#include "platform/gl/Gpu2DText.h"
+#include "platform/io/Log.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Gpu2DNode.h"
+#include "platform/gl/Gpu2DNode.h"
 
 class Gpu2DImage;
 class Gpu2DText;

@@ -5,7 +5,7 @@
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 #include "ui/Swiper.h"
 
 QString InfoScreen::backTarget(const QString &backScreen)

@@ -2,11 +2,12 @@
 
 #include "RaceSetup.h"
 #include "app/Global.h"
+#include "screens/race/Track.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "core/TransitionManager.h"
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 

@@ -1,7 +1,7 @@
 #include "RaceRules.h"
 
 #include "core/Save.h"
-#include "platform/Object3D.h"
+#include "platform/gl/Object3D.h"
 
 #include <QLineF>
 #include <cmath>

@@ -1,10 +1,12 @@
 #include "RaceSetup.h"
 
 #include "app/Global.h"
+#include "screens/race/Track.h"
+#include "screens/race/Contestant.h"
 #include "content/XMLManager.h"
 #include "core/Save.h"
-#include "platform/Log.h"
-#include "platform/Microphone.h"
+#include "platform/io/Log.h"
+#include "platform/device/Microphone.h"
 
 namespace {
 // The microphone Global::mic points at, owned here for the set-up and the races after it.

@@ -1,7 +1,7 @@
 #include "TrackClipReader.h"
 
-#include "platform/BrambleError.h"
-#include "platform/DisplayObject.h"
+#include "platform/io/BrambleError.h"
+#include "platform/display/DisplayObject.h"
 
 #include <QGraphicsObject>
 

@@ -3,9 +3,9 @@
 // again; every statement the bridge runs holds only the payload's alphabet inside its quotes,
 // so page text never becomes script; a local link never leads out of its folder. Also: the
 // bridge's own Base64 reader takes back whatever the standard encoder wrote.
-#include "platform/BridgeMessage.h"
-#include "platform/WebViewBridge.h"
-#include "platform/WebViewLayer.h"
+#include "platform/io/BridgeMessage.h"
+#include "platform/webview/WebViewBridge.h"
+#include "platform/webview/WebViewLayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

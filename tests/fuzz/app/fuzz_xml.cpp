@@ -2,7 +2,7 @@
 // the app's parser; a document it accepts is cached as XmlLoader::serialise writes it, and that
 // cached copy must parse again to the same document, or the next start would lose it.
 #include "content/XMLUpdate.h"
-#include "platform/XmlLoader.h"
+#include "platform/io/XmlLoader.h"
 
 #include <cstddef>
 #include <cstdint>

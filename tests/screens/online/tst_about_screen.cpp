@@ -4,7 +4,7 @@
 #include "content/TextField.h"
 #include "core/Save.h"
 #include "core/State.h"
-#include "platform/SoundEffectPlayer.h"
+#include "platform/device/SoundEffectPlayer.h"
 #include "screens/online/AboutScreen.h"
 #include "ui/ScrollController.h"
 #include "ui/SoundEmbed.h"

@@ -1,8 +1,8 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "platform/HttpClient.h"
-#include "platform/Ticker.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/Ticker.h"
 #include "screens/online/Email.h"
 
 #include <QSignalSpy>

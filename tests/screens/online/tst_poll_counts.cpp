@@ -1,4 +1,4 @@
-#include "platform/XmlLoader.h"
+#include "platform/io/XmlLoader.h"
 #include "screens/online/Poll.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "content/Clip.h"
 #include "content/TextField.h"
 #include "core/State.h"
-#include "platform/SoundEffectPlayer.h"
+#include "platform/device/SoundEffectPlayer.h"
 #include "screens/online/PollScreen.h"
 #include "ui/SoundEmbed.h"
 

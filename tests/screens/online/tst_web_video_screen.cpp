@@ -3,9 +3,9 @@
 #include "common/Spin.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"
-#include "platform/StageView.h"
-#include "platform/WebView.h"
-#include "platform/WebViewBridge.h"
+#include "platform/display/StageView.h"
+#include "platform/webview/WebView.h"
+#include "platform/webview/WebViewBridge.h"
 #include "screens/online/VideoScreen.h"
 #include "ui/InternetConfirm.h"
 

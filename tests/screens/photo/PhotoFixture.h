@@ -7,7 +7,7 @@
 #include "content/Lang.h"
 #include "content/atlas/SpritesheetManager.h"
 #include "core/StateManager.h"
-#include "platform/Fonts.h"
+#include "platform/display/Fonts.h"
 #include "screens/menu/MenuScreen.h"
 #include "screens/photo/CameraInfoScreen.h"
 #include "screens/photo/CameraManager.h"

@@ -1,7 +1,7 @@
 #include "common/StageFixture.h"
-#include "platform/CameraFeed.h"
-#include "platform/LiveView.h"
-#include "platform/Stage.h"
+#include "platform/device/CameraFeed.h"
+#include "platform/device/LiveView.h"
+#include "platform/display/Stage.h"
 #include "screens/photo/CameraManager.h"
 
 #include <QPainter>

@@ -2,11 +2,11 @@
 
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/Bitmap.h"
-#include "platform/CameraFeed.h"
-#include "platform/LiveView.h"
-#include "platform/RectShape.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/device/CameraFeed.h"
+#include "platform/device/LiveView.h"
+#include "platform/display/RectShape.h"
+#include "platform/display/Stage.h"
 #include "ui/Swiper.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "platform/Ticker.h"
+#include "platform/io/Ticker.h"
 #include "screens/photo/EmailAttachment.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "common/StageFixture.h"
-#include "platform/RectShape.h"
-#include "platform/Stage.h"
-#include "platform/StageView.h"
+#include "platform/display/RectShape.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 #include "screens/photo/FreeTransformManager.h"
 
 #include <QPointingDevice>

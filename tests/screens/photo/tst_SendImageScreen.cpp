@@ -6,9 +6,9 @@
 #include "app/ScreenRegistry.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/Bitmap.h"
-#include "platform/BuildSettings.h"
-#include "platform/Storage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/BuildSettings.h"
+#include "platform/io/Storage.h"
 #include "screens/photo/EmailAttachment.h"
 #include "screens/photo/SendImageScreen.h"
 

@@ -2,8 +2,8 @@
 
 #include "content/Clip.h"
 #include "content/TextField.h"
-#include "platform/RectShape.h"
-#include "platform/Stage.h"
+#include "platform/display/RectShape.h"
+#include "platform/display/Stage.h"
 #include "screens/photo/FreeTransformManager.h"
 #include "ui/ConfirmMessage.h"
 

@@ -1,10 +1,10 @@
 #include "app/Global.h"
 #include "common/LibraryFixture.h"
 #include "common/StageFixture.h"
-#include "platform/Gpu2DImage.h"
-#include "platform/Gpu2DLayer.h"
-#include "platform/Gpu2DText.h"
-#include "platform/Microphone.h"
+#include "platform/gl/Gpu2DImage.h"
+#include "platform/gl/Gpu2DLayer.h"
+#include "platform/gl/Gpu2DText.h"
+#include "platform/device/Microphone.h"
 #include "screens/race/GameScreenUI.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "core/Save.h"
-#include "platform/BrambleError.h"
+#include "platform/io/BrambleError.h"
 #include "screens/race/RaceRules.h"
 #include "screens/race/TrackClipReader.h"
 

@@ -1,5 +1,7 @@
 #include "app/Bramble.h"
 #include "app/Global.h"
+#include "screens/race/Track.h"
+#include "screens/race/Contestant.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "content/AssetLibraryManager.h"
@@ -10,9 +12,9 @@
 #include "content/XMLManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
-#include "platform/Fonts.h"
-#include "platform/Microphone.h"
-#include "platform/Ticker.h"
+#include "platform/display/Fonts.h"
+#include "platform/device/Microphone.h"
+#include "platform/io/Ticker.h"
 #include "screens/menu/MenuScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
@@ -143,6 +145,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(bool, voice);
+        Global::contestant1 = std::make_shared<Contestant>();
         Global::contestant1->setDogID(2);
         auto before = Global::contestant1;
         Global::currentTrack.reset();

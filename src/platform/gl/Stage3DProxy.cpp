@@ -1,7 +1,7 @@
 #include "Stage3DProxy.h"
 
 #include "GpuViewport.h"
-#include "Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>

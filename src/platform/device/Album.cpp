@@ -1,7 +1,7 @@
 #include "Album.h"
 
-#include "Log.h"
-#include "Ticker.h"
+#include "platform/io/Log.h"
+#include "platform/io/Ticker.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BridgeMessage.h"
+#include "platform/io/BridgeMessage.h"
 
 #include <QJsonValue>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplayObject.h"
+#include "platform/display/DisplayObject.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "KeepAwake.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

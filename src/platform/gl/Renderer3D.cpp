@@ -1,6 +1,6 @@
 #include "Renderer3D.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 #include "TextureMaterial.h"
 
 #include <QOpenGLContext>

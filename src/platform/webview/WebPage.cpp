@@ -1,6 +1,6 @@
 #include "WebPage.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 
 #include <QWebEngineSettings>
 

@@ -1,8 +1,8 @@
 #include "NodePainter.h"
 
 #include "Stage.h"
-#include "Stage3DManager.h"
-#include "Stage3DProxy.h"
+#include "platform/gl/Stage3DManager.h"
+#include "platform/gl/Stage3DProxy.h"
 
 #include <QStyleOptionGraphicsItem>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Signal.h"
+#include "platform/io/Signal.h"
 
 #include <QImage>
 #include <QObject>

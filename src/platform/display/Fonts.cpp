@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "AutomationServer.h"
 
 #include "AutomationHandler.h"
-#include "Log.h"
+#include "platform/io/Log.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "Microphone.h"
 
-#include "Log.h"
-#include "Ticker.h"
-#include "WavInfo.h"
+#include "platform/io/Log.h"
+#include "platform/io/Ticker.h"
+#include "platform/io/WavInfo.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

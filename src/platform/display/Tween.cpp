@@ -1,6 +1,6 @@
 #include "Tween.h"
 
-#include "Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QVariant>
 #include <cmath>

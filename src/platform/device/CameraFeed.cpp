@@ -1,6 +1,6 @@
 #include "CameraFeed.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,8 +1,8 @@
 #include "WebViewLayer.h"
 
-#include "Stage.h"
-#include "Storage.h"
-#include "Ticker.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Storage.h"
+#include "platform/io/Ticker.h"
 
 #include <QDir>
 #include <QJsonArray>

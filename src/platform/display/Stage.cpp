@@ -1,6 +1,6 @@
 #include "Stage.h"
 
-#include "Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>

@@ -1,9 +1,9 @@
 #include "AutomationStage.h"
 
-#include "DisplayObject.h"
-#include "SnapshotWriter.h"
-#include "Stage.h"
-#include "StageView.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/SnapshotWriter.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 
 #include <QApplication>
 #include <QGraphicsTextItem>

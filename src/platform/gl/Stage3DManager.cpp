@@ -1,14 +1,14 @@
 #include "Stage3DManager.h"
 
 #include "GpuViewport.h"
-#include "Stage.h"
 #include "Stage3DProxy.h"
-#include "Ticker.h"
+#include "platform/io/Ticker.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMap>
 
-Stage3DManager::Stage3DManager(Stage *stage) : QObject(stage), m_stage(stage) {}
+Stage3DManager::Stage3DManager(QGraphicsScene *stage) : QObject(stage), m_stage(stage) {}
 
 namespace {
 QMap<const QGraphicsScene *, Stage3DManager *> &managers()
@@ -24,7 +24,7 @@ Stage3DProxy *Stage3DManager::proxyOf(const QGraphicsScene *scene)
     return manager ? manager->m_proxy : nullptr;
 }
 
-Stage3DManager *Stage3DManager::getStage3DManager(Stage *stage)
+Stage3DManager *Stage3DManager::getStage3DManager(QGraphicsScene *stage)
 {
     Stage3DManager *&manager = managers()[stage];
     if (!manager) {

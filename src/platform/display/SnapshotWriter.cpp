@@ -1,9 +1,9 @@
 #include "SnapshotWriter.h"
 
-#include "Log.h"
-#include "Stage3DManager.h"
-#include "Stage3DProxy.h"
-#include "Ticker.h"
+#include "platform/io/Log.h"
+#include "platform/gl/Stage3DManager.h"
+#include "platform/gl/Stage3DProxy.h"
+#include "platform/io/Ticker.h"
 
 #include <QDir>
 #include <QGraphicsScene>

@@ -1,6 +1,6 @@
 #include "WebViewBridge.h"
 
-#include "Log.h"
+#include "platform/io/Log.h"
 #include "WebView.h"
 #include "WebViewLayer.h"
 

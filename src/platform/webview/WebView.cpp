@@ -1,7 +1,7 @@
 #include "WebView.h"
 
-#include "Log.h"
-#include "Stage.h"
+#include "platform/io/Log.h"
+#include "platform/display/Stage.h"
 #include "WebPage.h"
 
 #include <QChildEvent>

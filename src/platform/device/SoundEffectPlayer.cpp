@@ -1,7 +1,7 @@
 #include "SoundEffectPlayer.h"
 
-#include "Ticker.h"
-#include "WavInfo.h"
+#include "platform/io/Ticker.h"
+#include "platform/io/WavInfo.h"
 
 #include <QSoundEffect>
 

@@ -1,10 +1,10 @@
 #include "StageView.h"
 
 #include "DeviceScreen.h"
-#include "GpuViewport.h"
+#include "platform/gl/GpuViewport.h"
 #include "Stage.h"
-#include "Stage3DManager.h"
-#include "Stage3DProxy.h"
+#include "platform/gl/Stage3DManager.h"
+#include "platform/gl/Stage3DProxy.h"
 
 #include <QGestureEvent>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "Gpu2DNode.h"
 #include "Stage3DProxy.h"
-#include "Ticker.h"
+#include "platform/io/Ticker.h"
 
 #include <QOpenGLPaintDevice>
 #include <QPainter>
