@@ -58,6 +58,28 @@ CREATE TABLE IF NOT EXISTS videos (
     media_type TEXT NOT NULL
 );
 )sql";
+
+// Each poll's count per answer, kept by the database itself as votes come and go, so that the
+// answers document and the results are three rows to read however many votes there are.
+const char *const schemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS poll_counts (
+    poll_id INTEGER NOT NULL,
+    choice  INTEGER NOT NULL,
+    votes   INTEGER NOT NULL,
+    PRIMARY KEY (poll_id, choice)
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS poll_counts_add AFTER INSERT ON votes BEGIN
+    INSERT INTO poll_counts (poll_id, choice, votes) VALUES (NEW.poll_id, NEW.choice, 1)
+        ON CONFLICT (poll_id, choice) DO UPDATE SET votes = votes + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS poll_counts_remove AFTER DELETE ON votes BEGIN
+    UPDATE poll_counts SET votes = votes - 1 WHERE poll_id = OLD.poll_id AND choice = OLD.choice;
+END;
+DELETE FROM poll_counts;
+INSERT INTO poll_counts (poll_id, choice, votes) SELECT poll_id, choice, COUNT(*) FROM votes GROUP BY poll_id, choice;
+)sql";
+
+constexpr int schemaVersion = 2;
 } // namespace
 
 Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
@@ -104,12 +126,14 @@ void Database::migrate()
         auto version = session.prepare("PRAGMA user_version");
         version.step();
         const auto current = version.integer(0);
-        if (current > 1)
+        if (current > schemaVersion)
             throw std::runtime_error("database " + file_.string() + " was written by a newer bramble-server");
-        if (current < 1) {
+        if (current < 1)
             session.exec(schemaV1);
-            session.exec("PRAGMA user_version=1");
-        }
+        if (current < 2)
+            session.exec(schemaV2);
+        if (current < schemaVersion)
+            session.exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     });
 }
 

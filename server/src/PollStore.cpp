@@ -48,7 +48,7 @@ std::array<std::int64_t, 3> PollStore::results(std::int64_t pollId)
 {
     auto session = db_.session();
     std::array<std::int64_t, 3> counts{0, 0, 0};
-    auto q = session.prepare("SELECT choice, COUNT(*) FROM votes WHERE poll_id = ? GROUP BY choice");
+    auto q = session.prepare("SELECT choice, votes FROM poll_counts WHERE poll_id = ?");
     q.bind(1, pollId);
     while (q.step()) {
         const auto choice = q.integer(0);

@@ -1,5 +1,7 @@
 #include "DeviceCapabilities.h"
 
+#include "platform/webview/WebViewModule.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <QAudioDevice>
@@ -29,10 +31,7 @@ bool DeviceCapabilities::hasMicrophone()
     return fakeDevice("BRAMBLE_MIC") || !QMediaDevices::audioInputs().isEmpty();
 }
 
-bool DeviceCapabilities::hasWebView()
-{
-    return qEnvironmentVariable("BRAMBLE_NO_WEBVIEW") != QLatin1String("1");
-}
+bool DeviceCapabilities::hasWebView() { return WebViewModule::isAvailable(); }
 
 bool DeviceCapabilities::hasRatingPrompt()
 {
