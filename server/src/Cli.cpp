@@ -3,6 +3,7 @@
 #include "AdminCommands.h"
 #include "ArgParser.h"
 #include "Log.h"
+#include "OpsCommands.h"
 #include "ServeCommand.h"
 #include "staff/StaffCommands.h"
 
@@ -28,6 +29,9 @@ std::string Cli::overview()
            "  outbox list     list the mail the server has queued and sent\n"
            "  outbox show ID  show one mail in full\n"
            "  uploads list    list the pictures received\n"
+           "  backup          write the data folder into one archive, while serve runs\n"
+           "  restore         put a backup back into an empty folder\n"
+           "  purge           delete mail and pictures created before a date\n"
            "  staff add NAME  add a member of staff who may sign in to the staff desk\n"
            "  staff remove, staff list, staff audit   members of staff and the desk's audit log\n"
            "\n"
@@ -75,9 +79,12 @@ int Cli::run(const std::vector<std::string> &args)
             return AdminCommands::run(command, rest);
         if (StaffCommands::knows(command))
             return StaffCommands::run(command, rest);
+        if (OpsCommands::knows(command))
+            return OpsCommands::run(command, rest);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError &e) {
-        const bool known = command == "serve" || AdminCommands::knows(command) || StaffCommands::knows(command);
+        const bool known = command == "serve" || AdminCommands::knows(command) || StaffCommands::knows(command) ||
+                           OpsCommands::knows(command);
         std::cerr << "bramble-server: " << (known ? command + ": " : std::string()) << e.what() << "\n"
                   << "Try 'bramble-server " << (known ? command + " " : std::string()) << "--help'.\n";
         return 2;

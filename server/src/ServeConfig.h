@@ -21,6 +21,7 @@ struct ServeConfig {
     std::string senderName = "Bramble a Fidget";
     int smtpRetrySeconds = 30;
     int mailLimit = 20;     // accepted mails per client and hour
+    int retainDays = 90;    // mail rows and pictures older than this are deleted, once a day
     int threads = 4;        // request threads, each serving many connections
     bool quiet = false;     // no line per request
     int staffPort = -1;     // the staff desk's port; -1: no desk, 0: any free port
