@@ -1,8 +1,10 @@
 #include "HttpApp.h"
 
+#include "AnswersStream.h"
 #include "DataFolder.h"
 #include "DocumentStore.h"
 #include "Files.h"
+#include "HealthCheck.h"
 #include "Log.h"
 #include "MailForm.h"
 #include "MailQueue.h"
@@ -15,7 +17,6 @@
 #include "UploadStore.h"
 #include "VideoFeed.h"
 #include "VideoStore.h"
-#include "VoteCursor.h"
 #include "VoteWriter.h"
 
 #include <chrono>
@@ -115,6 +116,7 @@ std::vector<HttpApp::Route> HttpApp::routes()
         {"POST", "php/send.php", maxForm, sync(&HttpApp::sendMail)},
         {"GET", "vimeo/video_list.php", 0, sync(&HttpApp::videoList)},
         {"GET", "media/", 0, sync(&HttpApp::mediaFile)},
+        {"GET", "healthz", 0, sync(&HttpApp::healthz)},
         {"GET", "", 0, sync(&HttpApp::staticFile)},
     };
 }
@@ -203,43 +205,14 @@ void HttpApp::pollAnswers(const HttpRequest &, const std::string &, HttpResponse
         res.set(200, PollXml::emptyAnswers(), xmlType);
         return;
     }
-    struct Stream {
-        VoteCursor cursor;
-        std::array<std::string, 3> entries;
-        bool started = false;
-        bool ended = false;
-        Stream(const std::filesystem::path &db, std::int64_t pollId) : cursor(db, pollId) {}
-    };
-    auto stream = std::make_shared<Stream>(stores_.folder.database(), poll->id);
-    for (int i = 0; i < 3; ++i)
-        stream->entries[i] = PollXml::answersEntry(poll->cy.answers[i]);
+    // The counts are read now; the document is written from them while the client reads, so a
+    // slow reader holds no database snapshot (which would keep the write-ahead log from starting
+    // over) and no connection of its own.
+    auto stream = std::make_shared<AnswersStream>(poll->cy.answers, stores_.polls.results(poll->id));
     res.headers.emplace_back("Cache-Control", "no-store");
     res.contentType = xmlType;
-    res.stream = [stream]() -> std::optional<std::string> {
-        if (stream->ended)
-            return std::nullopt;
-        std::string chunk;
-        if (!stream->started) {
-            chunk = PollXml::answersHead();
-            stream->started = true;
-        }
-        try {
-            while (chunk.size() < 32 * 1024) {
-                const auto choice = stream->cursor.next();
-                if (!choice) {
-                    chunk += PollXml::answersTail();
-                    stream->ended = true;
-                    return chunk;
-                }
-                if (*choice >= 1 && *choice <= 3)
-                    chunk += stream->entries[static_cast<std::size_t>(*choice - 1)];
-            }
-        } catch (const std::exception &e) {
-            Log::line("Http", std::string("answers stream cut short: ") + e.what());
-            throw;
-        }
-        return chunk;
-    };
+    res.streamSize = stream->size();
+    res.stream = [stream]() { return stream->next(); };
 }
 
 void HttpApp::videoList(const HttpRequest &req, const std::string &, HttpResponse &res)
@@ -274,6 +247,18 @@ void HttpApp::staticFile(const HttpRequest &, const std::string &rest, HttpRespo
     res.headers.emplace_back("Cache-Control", "no-cache");
     res.file = *path;
     res.contentType = StaticFiles::mediaTypeOf(path->filename().string());
+}
+
+void HttpApp::healthz(const HttpRequest &, const std::string &, HttpResponse &res)
+{
+    res.headers.emplace_back("Cache-Control", "no-store");
+    std::string why;
+    if (stores_.health.healthy(why)) {
+        res.set(200, "ok", "text/plain; charset=utf-8");
+        return;
+    }
+    Log::line("Health", "unhealthy: " + why);
+    res.set(503, "unavailable", "text/plain; charset=utf-8");
 }
 
 void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)

@@ -168,8 +168,8 @@ struct HttpServerCallbacks {
     static MHD_Response *streamResponse(HttpResponse &res)
     {
         auto *state = new StreamState{std::move(res.stream), {}, 0};
-        MHD_Response *response =
-            MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 32 * 1024, readStream, state, freeStream);
+        MHD_Response *response = MHD_create_response_from_callback(res.streamSize.value_or(MHD_SIZE_UNKNOWN),
+                                                                   32 * 1024, readStream, state, freeStream);
         if (!response)
             delete state;
         return response;

@@ -88,8 +88,8 @@ void Bramble_EntryPoint::openAndUpdate()
 {
     // Nothing before this point draws text; the font set-up wakes the font database.
     Fonts::registerEmbeddedFonts();
-    // The rating prompt would be made here; this build has none
-    // (DeviceCapabilities::hasRatingPrompt() is false).
+    // The rating prompt would be made here; this build has none (RatingPrompt::instance() is
+    // null, or the stand-in of tests and demos).
 
     Save::init();
     AnalyticsManager::init();

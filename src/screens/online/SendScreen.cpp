@@ -13,6 +13,7 @@
 #include "platform/io/Ticker.h"
 #include "ui/ConfirmMessage.h"
 #include "ui/FilterButton.h"
+#include "ui/ParentalGate.h"
 #include "ui/SoundEmbed.h"
 
 namespace {
@@ -89,7 +90,15 @@ void SendScreen::send()
         return;
     }
     setSendLive(false);
-    m_email->sendEmail(BuildSettings::showMailbox(), from, m_art->textField(QStringLiteral("message_txt"))->text(),
+    // A grown-up answers before every send; closing the gate sends nothing.
+    ParentalGate::ask(this, [this] { post(); }, [this] { setSendLive(true); });
+    raiseToTop(m_home);
+}
+
+void SendScreen::post()
+{
+    m_email->sendEmail(BuildSettings::showMailbox(), m_art->textField(QStringLiteral("from_txt"))->text(),
+                       m_art->textField(QStringLiteral("message_txt"))->text(),
                        m_art->textField(QStringLiteral("subject_txt"))->text());
 }
 
