@@ -88,7 +88,8 @@ void Bramble_EntryPoint::openAndUpdate()
 {
     // Nothing before this point draws text; the font set-up wakes the font database.
     Fonts::registerEmbeddedFonts();
-    // No rating prompt on this build (DeviceCapabilities::hasRatingPrompt() is false).
+    // No store rating prompt on this build (RatingPrompt::instance() is null, or the stand-in
+    // of tests and demos).
     Save::init();
     AnalyticsManager::init();
     QString atlasFile;

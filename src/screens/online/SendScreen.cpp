@@ -13,6 +13,7 @@
 #include "platform/io/Ticker.h"
 #include "ui/ConfirmMessage.h"
 #include "ui/FilterButton.h"
+#include "ui/ParentalGate.h"
 #include "ui/SoundEmbed.h"
 
 namespace {
@@ -87,11 +88,19 @@ void SendScreen::send()
         return;
     }
     setSendLive(false);
+    // A grown-up answers before every send; closing the gate sends nothing.
+    ParentalGate::ask(this, [this] { post(); }, [this] { setSendLive(true); });
+    raiseToTop(m_home);
+}
+
+void SendScreen::post()
+{
     if (m_emailReactions.isEmpty()) {
         m_emailReactions << connect(m_email, &Email::email_success, this, &SendScreen::sent);
         m_emailReactions << connect(m_email, &Email::email_failed, this, &SendScreen::failed);
     }
-    m_email->sendEmail(BuildSettings::showMailbox(), from, m_art->textField(QStringLiteral("message_txt"))->text(),
+    m_email->sendEmail(BuildSettings::showMailbox(), m_art->textField(QStringLiteral("from_txt"))->text(),
+                       m_art->textField(QStringLiteral("message_txt"))->text(),
                        m_art->textField(QStringLiteral("subject_txt"))->text());
 }
 

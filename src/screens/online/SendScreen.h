@@ -12,7 +12,8 @@ class FilterButton;
 
 // The message to the show: a subject (pre-filled), the message and the sender's address,
 // mailed to the show's mailbox through the mail script by one Email object. A sender address
-// that fails the address rule is reported on the form and nothing is sent.
+// that fails the address rule is reported on the form and nothing is sent; an accepted one is
+// sent once a grown-up has answered the parental gate.
 class SendScreen : public State
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
 
 private:
     void send();
+    void post();
     void sent();
     void failed();
     void setSendLive(bool live);

@@ -10,6 +10,7 @@
 #include "core/StateManager.h"
 #include "platform/device/RatingPrompt.h"
 #include "platform/display/Stage.h"
+#include "ui/ParentalGate.h"
 
 namespace {
 // Window part, language key.
@@ -74,13 +75,16 @@ void SettingsScreen::toggleSound()
 
 void SettingsScreen::openRatingPrompt()
 {
-    RatingPrompt *prompt = RatingPrompt::instance();
-    if (!prompt)
+    if (!RatingPrompt::instance())
         return;
-    // None of the prompt's five outcomes changes anything on this screen.
-    prompt->show(Lang::text(QStringLiteral("rate_lbl")), Lang::text(QStringLiteral("rate_msg")),
-                 Lang::text(QStringLiteral("rate_now")), Lang::text(QStringLiteral("rate_no")),
-                 Lang::text(QStringLiteral("rate_never")));
+    // The prompt leads to the app store: a grown-up answers first.
+    ParentalGate::ask(this, [] {
+        RatingPrompt *prompt = RatingPrompt::instance();
+        // None of the prompt's five outcomes changes anything on this screen.
+        prompt->show(Lang::text(QStringLiteral("rate_lbl")), Lang::text(QStringLiteral("rate_msg")),
+                     Lang::text(QStringLiteral("rate_now")), Lang::text(QStringLiteral("rate_no")),
+                     Lang::text(QStringLiteral("rate_never")));
+    });
 }
 
 void SettingsScreen::purge()

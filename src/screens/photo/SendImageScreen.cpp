@@ -15,6 +15,7 @@
 #include "screens/online/ScreenParts.h"
 #include "ui/ConfirmMessage.h"
 #include "ui/Layout.h"
+#include "ui/ParentalGate.h"
 #include "ui/SoundEmbed.h"
 #include "ui/TandCMessage.h"
 
@@ -143,6 +144,12 @@ void SendImageScreen::send()
     if (refused)
         return;
     setSendLive(false);
+    // A grown-up answers before every send, before the terms; closing the gate sends nothing.
+    ParentalGate::ask(this, [this] { passedGate(); }, [this] { setSendLive(true); });
+}
+
+void SendImageScreen::passedGate()
+{
     if (!ticked()) {
         startSending();
         return;
