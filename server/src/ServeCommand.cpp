@@ -129,7 +129,7 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
-    c.voteLimit = p.integer("--vote-limit", 60, 1, 100000);
+    c.voteLimit = p.integer("--vote-limit", 60, 1, 100000000);
     for (const auto &proxy : p.values("--trusted-proxy")) {
         if (!ClientAddress::parseNetwork(proxy))
             throw UsageError("--trusted-proxy takes an IP address or network such as 10.0.0.0/8, not \"" + proxy + "\"");
