@@ -3,6 +3,7 @@
 #include "AdminCommands.h"
 #include "ArgParser.h"
 #include "Log.h"
+#include "OpsCommands.h"
 #include "ServeCommand.h"
 
 #include <cstdio>
@@ -27,6 +28,9 @@ std::string Cli::overview()
            "  outbox list     list the mail the server has queued and sent\n"
            "  outbox show ID  show one mail in full\n"
            "  uploads list    list the pictures received\n"
+           "  backup          write the data folder into one archive, while serve runs\n"
+           "  restore         put a backup back into an empty folder\n"
+           "  purge           delete mail and pictures created before a date\n"
            "\n"
            "Every command needs --data DIR, the server's data folder.\n"
            "Run 'bramble-server COMMAND --help' for the options of a command.\n";
@@ -68,9 +72,11 @@ int Cli::run(const std::vector<std::string> &args)
             return ServeCommand::run(rest);
         if (AdminCommands::knows(command))
             return AdminCommands::run(command, rest);
+        if (OpsCommands::knows(command))
+            return OpsCommands::run(command, rest);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError &e) {
-        const bool known = command == "serve" || AdminCommands::knows(command);
+        const bool known = command == "serve" || AdminCommands::knows(command) || OpsCommands::knows(command);
         std::cerr << "bramble-server: " << (known ? command + ": " : std::string()) << e.what() << "\n"
                   << "Try 'bramble-server " << (known ? command + " " : std::string()) << "--help'.\n";
         return 2;

@@ -95,6 +95,11 @@ Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
     if (mode == Mode::ReadWrite) {
+        // It holds addresses and messages: the server's user only (the log files SQLite makes
+        // beside it take the same mode).
+        std::error_code ec;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
         auto session = this->session();
         session.exec("PRAGMA journal_mode=WAL");
         // In WAL mode NORMAL loses nothing when the process is killed; only a power cut can drop

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "DocumentStore.h"
 #include "Files.h"
+#include "HealthCheck.h"
 #include "Log.h"
 #include "MailForm.h"
 #include "MailQueue.h"
@@ -132,6 +133,7 @@ std::vector<HttpApp::Route> HttpApp::routes()
         {"POST", "php/send.php", maxForm, sync(&HttpApp::sendMail)},
         {"GET", "vimeo/video_list.php", 0, sync(&HttpApp::videoList)},
         {"GET", "media/", 0, sync(&HttpApp::mediaFile)},
+        {"GET", "healthz", 0, sync(&HttpApp::healthz)},
         {"GET", "", 0, sync(&HttpApp::staticFile)},
     };
 }
@@ -262,6 +264,18 @@ void HttpApp::staticFile(const HttpRequest &, const std::string &rest, HttpRespo
     res.headers.emplace_back("Cache-Control", "no-cache");
     res.file = *path;
     res.contentType = StaticFiles::mediaTypeOf(path->filename().string());
+}
+
+void HttpApp::healthz(const HttpRequest &, const std::string &, HttpResponse &res)
+{
+    res.headers.emplace_back("Cache-Control", "no-store");
+    std::string why;
+    if (stores_.health.healthy(why)) {
+        res.set(200, "ok", "text/plain; charset=utf-8");
+        return;
+    }
+    Log::line("Health", "unhealthy: " + why);
+    res.set(503, "unavailable", "text/plain; charset=utf-8");
 }
 
 void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)

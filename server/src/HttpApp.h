@@ -13,6 +13,7 @@ namespace bramble {
 
 class DataFolder;
 class DocumentStore;
+class HealthCheck;
 class MailQueue;
 class MailSender;
 class PollStore;
@@ -34,6 +35,7 @@ public:
         VideoStore &videos;
         StaticFiles &statics;
         MailSender *sender; // none without a relay
+        HealthCheck &health;
     };
 
     // Largest request body (the upload and its multipart framing).
@@ -81,6 +83,7 @@ private:
     void videoList(const HttpRequest &req, const std::string &, HttpResponse &res);
     void mediaFile(const HttpRequest &req, const std::string &name, HttpResponse &res);
     void staticFile(const HttpRequest &req, const std::string &rest, HttpResponse &res);
+    void healthz(const HttpRequest &req, const std::string &, HttpResponse &res);
     void submitVote(const HttpRequest &req, HttpServer::Reply reply);
     void upload(const HttpRequest &req, const std::string &, HttpResponse &res);
     void sendMail(const HttpRequest &req, const std::string &, HttpResponse &res);

@@ -7,11 +7,14 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
+#include "HealthCheck.h"
 #include "HttpApp.h"
+#include "InstallLayout.h"
 #include "Log.h"
 #include "MailQueue.h"
 #include "MailSender.h"
 #include "PollStore.h"
+#include "RetentionTimer.h"
 #include "Seeder.h"
 #include "SignalWatcher.h"
 #include "StaticFiles.h"
@@ -25,16 +28,6 @@
 #include <iostream>
 #include <memory>
 #include <thread>
-
-#ifndef BRAMBLE_SERVER_SEED_DIR
-#define BRAMBLE_SERVER_SEED_DIR "xml"
-#endif
-#ifndef BRAMBLE_SERVER_STATIC_DIR
-#define BRAMBLE_SERVER_STATIC_DIR "static"
-#endif
-#ifndef BRAMBLE_SERVER_SAMPLE_DIR
-#define BRAMBLE_SERVER_SAMPLE_DIR "sample"
-#endif
 
 namespace bramble {
 
@@ -62,9 +55,13 @@ ArgParser parser()
                                      "                              behind one address votes within it)")
         .repeatable("--trusted-proxy", "ADDR", "a reverse proxy (address or network, e.g. 127.0.0.1 or 10.0.0.0/8)\n"
                                                "                              whose X-Forwarded-For names the client; repeatable")
-        .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
-        .option("--static", "DIR", "static files (default: the source tree's server/static/)")
-        .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
+        .option("--retain-days", "N", "sent mail and received pictures are deleted after N days, once a day;\n"
+                                      "                              a queued mail never (default 90)")
+        .option("--seed", "DIR", "documents to seed a new data folder with (default: the installed\n"
+                                 "                              share/bramble-server/xml/, else the source tree's xml/)")
+        .option("--static", "DIR", "static files (default: share/bramble-server/static/, else server/static/)")
+        .option("--sample", "DIR", "sample videos for a new data folder (default: share/bramble-server/sample/,\n"
+                                   "                              else server/sample/)")
         .option("--threads", "N", "request threads, each serving many connections (default: half the cores)")
         .flag("--quiet", "no log line per request");
     return p;
@@ -135,13 +132,14 @@ int ServeCommand::run(const std::vector<std::string> &args)
             throw UsageError("--trusted-proxy takes an IP address or network such as 10.0.0.0/8, not \"" + proxy + "\"");
         c.trustedProxies.push_back(proxy);
     }
+    c.retainDays = p.integer("--retain-days", 90, 1, 36500);
     // Half the cores by default: the vote writer and the checkpointer need cores of their own
     // (measured: more request threads than that lowered the vote rate under load).
     c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 64u)),
                           2, 1024);
-    c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
-    c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
-    c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);
+    c.seed = p.value("--seed", InstallLayout::seedDir().string());
+    c.staticDir = p.value("--static", InstallLayout::staticDir().string());
+    c.sample = p.value("--sample", InstallLayout::sampleDir().string());
     c.quiet = p.has("--quiet");
     return serve(c);
 }
@@ -185,12 +183,15 @@ int ServeCommand::serve(const ServeConfig &config)
     }
 
     VoteWriter votes(db, static_cast<std::size_t>(config.voteLimit));
-    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get()});
+    HealthCheck health(db, folder);
+    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get(), health});
     if (!app.bind()) {
         std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
         return 1;
     }
     SignalWatcher watcher([&app](int) { app.stop(); });
+    RetentionTimer retention(db, folder, config.retainDays);
+    retention.start();
     checkpointer.start();
     if (sender)
         sender->start();
@@ -203,6 +204,7 @@ int ServeCommand::serve(const ServeConfig &config)
     votes.stop();
     if (sender)
         sender->stop();
+    retention.stop();
     checkpointer.stop();
     Log::line("Server", "stopped");
     return served ? 0 : 1;

@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("outbox list") << QStringList{"outbox", "list", "--help"} << "Usage: bramble-server outbox list";
         QTest::newRow("outbox show") << QStringList{"outbox", "show", "--help"} << "Usage: bramble-server outbox show ID";
         QTest::newRow("uploads list") << QStringList{"uploads", "list", "--help"} << "Usage: bramble-server uploads list";
+        QTest::newRow("backup") << QStringList{"backup", "--help"} << "Usage: bramble-server backup --data DIR --to FILE";
+        QTest::newRow("restore") << QStringList{"restore", "--help"} << "Usage: bramble-server restore --from FILE --data DIR";
+        QTest::newRow("purge") << QStringList{"purge", "--help"} << "Usage: bramble-server purge --before DATE";
+        QTest::newRow("serve's retention") << QStringList{"serve", "--help"} << "--retain-days N";
     }
     void help()
     {
