@@ -79,7 +79,29 @@ DELETE FROM poll_counts;
 INSERT INTO poll_counts (poll_id, choice, votes) SELECT poll_id, choice, COUNT(*) FROM votes GROUP BY poll_id, choice;
 )sql";
 
-constexpr int schemaVersion = 2;
+// The staff desk: members (salted Argon2id hashes only), the audit log of their changes, the
+// marks they give the programme's photos and messages.
+const char *const schemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS staff (
+    name    TEXT PRIMARY KEY COLLATE NOCASE,
+    hash    TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS audit (
+    id   INTEGER PRIMARY KEY,
+    at   INTEGER NOT NULL,
+    who  TEXT NOT NULL,
+    what TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS programme_marks (
+    mail_id INTEGER PRIMARY KEY REFERENCES outbox(id) ON DELETE CASCADE,
+    mark    TEXT NOT NULL CHECK (mark IN ('on_air', 'not_for_broadcast')),
+    who     TEXT NOT NULL,
+    at      INTEGER NOT NULL
+);
+)sql";
+
+constexpr int schemaVersion = 3;
 } // namespace
 
 Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
@@ -132,6 +154,8 @@ void Database::migrate()
             session.exec(schemaV1);
         if (current < 2)
             session.exec(schemaV2);
+        if (current < 3)
+            session.exec(schemaV3);
         if (current < schemaVersion)
             session.exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     });

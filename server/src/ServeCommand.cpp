@@ -21,6 +21,7 @@
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VoteWriter.h"
+#include "staff/StaffDesk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,6 +64,10 @@ ArgParser parser()
         .option("--sample", "DIR", "sample videos for a new data folder (default: share/bramble-server/sample/,\n"
                                    "                              else server/sample/)")
         .option("--threads", "N", "request threads, each serving many connections (default: half the cores)")
+        .option("--staff-port", "P", "serve the staff desk on this port (0: any free one); no desk without it")
+        .option("--staff-host", "ADDR", "address the staff desk listens on (default 127.0.0.1)")
+        .option("--show-mailbox", "ADDR", "the show's own address, as the app is built with; the desk lists the\n"
+                                          "                              photos and messages sent to it (default post@bramble.example)")
         .flag("--quiet", "no log line per request");
     return p;
 }
@@ -141,6 +146,17 @@ int ServeCommand::run(const std::vector<std::string> &args)
     c.staticDir = p.value("--static", InstallLayout::staticDir().string());
     c.sample = p.value("--sample", InstallLayout::sampleDir().string());
     c.quiet = p.has("--quiet");
+    if (p.has("--staff-port")) {
+        c.staffPort = p.integer("--staff-port", 0, 0, 65535);
+        if (c.staffPort != 0 && c.staffPort == c.port)
+            throw UsageError("--staff-port is a port of its own, not the app's --port");
+    } else if (p.has("--staff-host")) {
+        throw UsageError("--staff-host needs --staff-port");
+    }
+    c.staffHost = p.value("--staff-host", c.staffHost);
+    c.showMailbox = p.value("--show-mailbox", c.showMailbox);
+    if (!AddressRule::isValid(c.showMailbox))
+        throw UsageError("--show-mailbox is an address the app accepts, such as post@bramble.example");
     return serve(c);
 }
 
@@ -189,6 +205,21 @@ int ServeCommand::serve(const ServeConfig &config)
         std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
         return 1;
     }
+    std::unique_ptr<StaffDesk> desk;
+    if (config.staffPort >= 0) {
+        StaffDesk::Config dc;
+        dc.host = config.staffHost;
+        dc.port = config.staffPort;
+        dc.secureCookies = config.publicUrl.starts_with("https://");
+        dc.showMailbox = config.showMailbox;
+        dc.mailDomain = domain.empty() ? "localhost" : domain;
+        desk = std::make_unique<StaffDesk>(dc, folder, sender.get());
+        if (!desk->bind()) {
+            std::cerr << "bramble-server: serve: cannot listen on " << config.staffHost << " port " << config.staffPort
+                      << " for the staff desk\n";
+            return 1;
+        }
+    }
     SignalWatcher watcher([&app](int) { app.stop(); });
     RetentionTimer retention(db, folder, config.retainDays);
     retention.start();
@@ -196,11 +227,25 @@ int ServeCommand::serve(const ServeConfig &config)
     if (sender)
         sender->start();
     Log::line("Server", "data folder " + folder.root().string());
+    if (desk) {
+        if (!desk->start()) {
+            std::cerr << "bramble-server: serve: the staff desk did not start\n";
+            return 1;
+        }
+        Log::line("Desk", "staff desk on " + desk->url());
+        if (desk->memberCount() == 0)
+            Log::line("Desk", "no members of staff yet: add one with bramble-server staff add NAME --data " +
+                                  folder.root().string());
+    }
     Log::line("Server", "listening on " + app.url());
     raiseOpenFileLimit();
     const bool served = app.run();
     if (!served)
         std::cerr << "bramble-server: serve: the HTTP server did not start\n";
+    if (desk) {
+        desk->stop();
+        desk.reset();
+    }
     votes.stop();
     if (sender)
         sender->stop();

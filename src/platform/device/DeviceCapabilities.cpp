@@ -35,7 +35,9 @@ bool DeviceCapabilities::hasWebView() { return WebViewModule::isAvailable(); }
 
 bool DeviceCapabilities::hasRatingPrompt()
 {
-    return false; // app-store rating prompts exist only on phone and tablet builds
+    // App-store rating prompts exist only on phone and tablet builds; BRAMBLE_RATING_PROMPT=1
+    // asks for the stand-in of tests and demos.
+    return qEnvironmentVariable("BRAMBLE_RATING_PROMPT") == QLatin1String("1");
 }
 
 bool DeviceCapabilities::hasGestures()
