@@ -25,6 +25,7 @@
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
 #include "platform/display/StageView.h"
+#include "platform/io/Memory.h"
 #include "platform/io/Storage.h"
 #include "platform/io/Ticker.h"
 #include "screens/race/GameScreen.h"
@@ -371,6 +372,7 @@ int bare()
 
 int main(int argc, char **argv)
 {
+    Memory::returnBigBlocks(); // as the app's main does
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bramble"));
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();

@@ -2,6 +2,7 @@
 #include "Bramble.h"
 #include "DevRace.h"
 #include "platform/io/Log.h"
+#include "platform/io/Memory.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
@@ -55,6 +56,7 @@ void quitWhenReached(StageView &view, Bramble &entry)
 
 int main(int argc, char **argv)
 {
+    Memory::returnBigBlocks();
     // The web engine refuses to start as root unless its sandbox is off (CI runs as root).
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
