@@ -1,5 +1,7 @@
 #include "Stage.h"
 
+#include "NodeBounds.h"
+
 #include "platform/io/Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -53,8 +55,9 @@ void Stage::setFrameRate(double fps)
 DisplayObject *Stage::targetAt(QPointF pos) const
 {
     for (QGraphicsItem *hit : items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
-        // Nodes that draw nothing (a clipping container) are never hit themselves.
-        if (!hit->isVisible() || (hit->flags() & QGraphicsItem::ItemHasNoContents))
+        // Nodes that draw nothing (a clipping container) are never hit themselves; a point
+        // that a clipping ancestor hides does not reach what lies under its clip.
+        if (!hit->isVisible() || (hit->flags() & QGraphicsItem::ItemHasNoContents) || !NodeBounds::insideAncestorClips(hit, pos))
             continue;
         // The innermost enabled node above the hit; a node with mouseChildren off takes the
         // hit for everything below it.
