@@ -65,6 +65,7 @@ public:
     bool quit(int timeoutMs = 10000);
 
     bool isRunning() const;
+    qint64 processId() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
     QString storageDir() const { return m_storage.path() + QStringLiteral("/storage"); }
     TestContentServer &server() { return *m_server; }
