@@ -39,6 +39,8 @@ public:
         QString serverSeedFolder;       // empty: the shipped documents
         QStringList serverArguments;
         QString storage;                // the private storage folder; empty: a fresh one
+        QString program;                // empty: the built app; else e.g. an installed one
+        QStringList arguments;          // the program's arguments
     };
 
     AppSession();
