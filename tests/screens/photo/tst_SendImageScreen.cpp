@@ -3,7 +3,6 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "app/ScreenRegistry.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
 #include "platform/display/Bitmap.h"
@@ -106,6 +105,12 @@ struct Form
         return QDir(Storage::privateFile(QStringLiteral("img"))).entryList({QStringLiteral("bramble_*.jpg")}, QDir::Files);
     }
 };
+
+// The thank-you panel's words.
+QString thanks(Form &f)
+{
+    return f.part(QStringLiteral("send_confirm"))->textField(QStringLiteral("confirm_txt"))->text();
+}
 
 } // namespace
 
@@ -213,8 +218,9 @@ private slots:
                  qPrintable(mails[0]));
         QCOMPARE(f.pictureFiles().size(), 1);
 
-        // Thanked; the form is ready for another friend, without the show.
+        // Thanked for sending to the friend; the form is ready for another, without the show.
         QVERIFY(f.part(QStringLiteral("send_confirm"))->isVisible());
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
         QVERIFY(!f.part(QStringLiteral("image_holder"))->isVisible());
         QVERIFY(f.field(QStringLiteral("to_txt"))->text().isEmpty());
         QVERIFY(!f.part(QStringLiteral("submit_confirm"))->isVisible());
@@ -240,6 +246,7 @@ private slots:
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         f.choose(QStringLiteral("GenericMessage"), "confirm_btn");
         QCOMPARE(server.mails().size(), 2);
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt")));
 
         f.field(QStringLiteral("to_txt"))->setPlainText(QStringLiteral("other.friend@example.org"));
         f.tap(f.form->sendButton());
@@ -250,6 +257,7 @@ private slots:
         QVERIFY2(mails[2].contains(QStringLiteral("to other.friend@example.org")) && mails[2].contains(QStringLiteral("glimmet false")),
                  qPrintable(mails[2]));
         QCOMPARE(f.pictureFiles().size(), 2); // each send writes a file of its own
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
     }
 
     void tickedSendsToTheFriendThenTheShowAfterTheTerms()
@@ -393,7 +401,6 @@ private slots:
     void theEditorsSendButtonOpensTheForm()
     {
         PhotoFixture fixture;
-        ScreenRegistry::screens(); // hooks the form to the editor, as at start-up
         StickerScreen::photo_bmd = testPicture();
         StateManager::state<StickerScreen>();
         fixture.advance(100);
@@ -412,7 +419,6 @@ private slots:
         fixture.advance(10);
         QVERIFY(editor->options());
         QVERIFY(!qobject_cast<SendImageScreen *>(editor->findDescendant(QStringLiteral("SendImageScreen"))));
-        StickerScreen::sendFormFactory = nullptr;
     }
 };
 
