@@ -53,7 +53,7 @@ FreeTransformManager::FreeTransformManager(bool showInterestingStuff)
     for (int i = 0; i < 4; ++i) {
         m_handles[i] = makeHandle(QString::fromLatin1(names[i]));
         m_handlerContainer->addChild(m_handles[i]);
-        m_own << connect(m_handles[i], &DisplayObject::pressed, this, [this, i] { startHandleDrag(Corner(i)); });
+        m_own << connect(m_handles[i], &DisplayObject::pressed, this, [this](QPointF p) { startHandleDrag(p); });
     }
     addChild(m_handlerContainer);
 
@@ -282,12 +282,14 @@ void FreeTransformManager::startMove(QPointF scenePos)
     showHandlers();
 }
 
-void FreeTransformManager::startHandleDrag(Corner corner)
+void FreeTransformManager::startHandleDrag(QPointF scenePos)
 {
     if (!m_enabled || !m_dispObj)
         return;
     m_dragStart = fullTransform(m_dispObj);
-    m_rules.startHandleDrag(m_handles[corner]->pos());
+    // From the finger's own point on the handle: a handle a fingertip across, grabbed off its
+    // middle, would otherwise jump the sticker at the first move.
+    m_rules.startHandleDrag(mapFromScene(scenePos));
     m_configs[m_dispObj] = m_rules.config;
 }
 

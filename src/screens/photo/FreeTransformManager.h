@@ -124,7 +124,7 @@ private:
     void updateHandlers();
     void applyTransform(const QTransform &t);
     void startMove(QPointF scenePos);
-    void startHandleDrag(Corner corner);
+    void startHandleDrag(QPointF scenePos);
     void onPointerMove(QPointF scenePos);
     void onPointerUp(QPointF scenePos);
     // A two-finger step stops a one-finger drag in progress.

@@ -119,16 +119,16 @@ void FreeTransformRules::startMove(QPointF pointer)
     oriCP = centrePoint();
 }
 
-void FreeTransformRules::startHandleDrag(QPointF corner)
+void FreeTransformRules::startHandleDrag(QPointF grab)
 {
     mode = HandleDrag;
     mIsDown = true;
     moved = false;
-    oriX = corner.x();
-    oriY = corner.y();
+    oriX = grab.x();
+    oriY = grab.y();
     oriCP = centrePoint();
-    oriAngle = angleOf(corner, oriCP, config);
-    oriDist = distance(oriCP, corner);
+    oriAngle = angleOf(grab, oriCP, config);
+    oriDist = distance(oriCP, grab);
     angleOffset = _storedRotation;
     scaleOffset = _storedScale;
 }

@@ -75,8 +75,9 @@ public:
 
     // A press on the object: a move starts from the pointer's position.
     void startMove(QPointF pointer);
-    // A press on a corner handle at `corner`: turning and scaling about the centre start.
-    void startHandleDrag(QPointF corner);
+    // A press on a corner handle at `grab` (the pressed point): turning and scaling about the
+    // centre start, measured from there.
+    void startHandleDrag(QPointF grab);
     // A pointer move while down: the new transform (moves in Move mode, turns and scales in
     // HandleDrag mode).
     QTransform dragTo(QPointF pointer);

@@ -282,8 +282,14 @@ private slots:
         QCOMPARE(handle->mapRectToScene(handle->bounds()), QRectF(470, 330, 60, 60));
         s.stage().pointerMove(QPointF(1500, 1000)); // far from the manager
         QCOMPARE(s.manager->handlerContainer()->opacity(), 1.0);
-        // A press inside the hit area but outside the art still takes the handle.
-        s.drag(QPointF(527, 387), QPointF(527 + 50, 387 + 30));
+        // A press inside the hit area but outside the art still takes the handle, and the
+        // drag is measured from that point: the first move makes no jump.
+        s.stage().pointerPress(QPointF(527, 387));
+        s.stage().pointerMove(QPointF(528, 387));
+        QVERIFY(std::abs(s.manager->rules()._storedScale - 1) < 0.02);
+        QVERIFY(std::abs(s.events.last().rotationInDeg()) < 1);
+        s.stage().pointerMove(QPointF(527 + 50, 387 + 30));
+        s.stage().pointerRelease(QPointF(527 + 50, 387 + 30));
         QVERIFY(s.manager->rules()._storedScale > 1.5);
         QVERIFY(near(s.centreOf(sticker), QPointF(450, 330)));
     }
