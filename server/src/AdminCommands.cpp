@@ -8,6 +8,7 @@
 #include "PollStore.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
+#include "staff/AuditLog.h"
 
 #include <charconv>
 #include <ctime>
@@ -72,6 +73,9 @@ int publish(const std::vector<std::string> &args)
     DataFolder folder = newOrExistingFolder(p);
     DocumentStore documents(folder.publish());
     const auto published = documents.publish(p.positionalValue(0));
+    Database db(folder.database());
+    AuditLog(db).record(AuditLog::commandLine, "published " + published.name + ".xml as version " +
+                                                   std::to_string(published.version));
     std::cout << "[ Publish ] " << published.name << ".xml published as version " << published.version
               << (published.added ? " (new entry in versions.xml)" : "") << "\n";
     return 0;
@@ -96,14 +100,13 @@ int pollSet(const std::vector<std::string> &args)
     p.required("--en");
     const PollText cy = pollText(p.values("--cy"));
     const PollText en = pollText(p.values("--en"));
-    if (auto why = PollStore::check(cy, "Welsh"); !why.empty())
-        throw UsageError(why);
-    if (auto why = PollStore::check(en, "English"); !why.empty())
-        throw UsageError(why);
+    if (const auto check = PollStore::checkPoll(cy, en); check.problem != PollStore::Problem::None)
+        throw UsageError(check.message);
     DataFolder folder = newOrExistingFolder(p);
     Database db(folder.database());
     PollStore polls(db);
     const auto id = polls.set(cy, en);
+    AuditLog(db).record(AuditLog::commandLine, "started poll #" + std::to_string(id));
     std::cout << "[ Poll ] poll #" << id << " is the current poll\n";
     return 0;
 }
@@ -158,6 +161,7 @@ int videoAdd(const std::vector<std::string> &args)
     Database db(folder.database());
     VideoStore videos(db, folder.media());
     const Video v = videos.add(title, thumbnail, media, privacy);
+    AuditLog(db).record(AuditLog::commandLine, "added video #" + std::to_string(v.id));
     std::cout << "[ Video ] video #" << v.id << " added at position " << v.position << "\n";
     return 0;
 }

@@ -3,7 +3,9 @@
 #include "AdminCommands.h"
 #include "ArgParser.h"
 #include "Log.h"
+#include "OpsCommands.h"
 #include "ServeCommand.h"
+#include "staff/StaffCommands.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,6 +29,11 @@ std::string Cli::overview()
            "  outbox list     list the mail the server has queued and sent\n"
            "  outbox show ID  show one mail in full\n"
            "  uploads list    list the pictures received\n"
+           "  backup          write the data folder into one archive, while serve runs\n"
+           "  restore         put a backup back into an empty folder\n"
+           "  purge           delete mail and pictures created before a date\n"
+           "  staff add NAME  add a member of staff who may sign in to the staff desk\n"
+           "  staff remove, staff list, staff audit   members of staff and the desk's audit log\n"
            "\n"
            "Every command needs --data DIR, the server's data folder.\n"
            "Run 'bramble-server COMMAND --help' for the options of a command.\n";
@@ -53,11 +60,13 @@ int Cli::run(const std::vector<std::string> &args)
     std::string command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
     // Commands with a subcommand: "poll set", "video add", ...
-    const bool grouped = command == "poll" || command == "video" || command == "outbox" || command == "uploads";
+    const bool grouped = command == "poll" || command == "video" || command == "outbox" || command == "uploads" ||
+                         command == "staff";
     if (grouped) {
         if (rest.empty() || rest[0].starts_with("-")) {
             const bool help = !rest.empty() && (rest[0] == "--help" || rest[0] == "-h");
-            (help ? std::cout : std::cerr) << AdminCommands::groupHelp(command);
+            (help ? std::cout : std::cerr)
+                << (command == "staff" ? StaffCommands::groupHelp() : AdminCommands::groupHelp(command));
             return help ? 0 : 2;
         }
         command += " " + rest[0];
@@ -68,9 +77,14 @@ int Cli::run(const std::vector<std::string> &args)
             return ServeCommand::run(rest);
         if (AdminCommands::knows(command))
             return AdminCommands::run(command, rest);
+        if (StaffCommands::knows(command))
+            return StaffCommands::run(command, rest);
+        if (OpsCommands::knows(command))
+            return OpsCommands::run(command, rest);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError &e) {
-        const bool known = command == "serve" || AdminCommands::knows(command);
+        const bool known = command == "serve" || AdminCommands::knows(command) || StaffCommands::knows(command) ||
+                           OpsCommands::knows(command);
         std::cerr << "bramble-server: " << (known ? command + ": " : std::string()) << e.what() << "\n"
                   << "Try 'bramble-server " << (known ? command + " " : std::string()) << "--help'.\n";
         return 2;

@@ -23,6 +23,9 @@ void DataFolder::create() const
         if (ec)
             throw std::runtime_error("cannot create " + dir.string() + ": " + ec.message());
     }
+    // Received pictures are personal data: the server's user only, while publish/ and media/
+    // stay readable for a web server in front.
+    fs::permissions(uploads(), fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
 bool DataFolder::lockForServing() const

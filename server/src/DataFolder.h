@@ -4,9 +4,9 @@
 namespace bramble {
 
 // The layout of a data folder:
-//   bramble.db   the database (WAL: bramble.db-wal and bramble.db-shm beside it)
+//   bramble.db   the database (WAL: bramble.db-wal and bramble.db-shm beside it; owner only)
 //   publish/     the published documents and versions.xml
-//   uploads/     pictures received by php/upload.php, under names the server generated
+//   uploads/     pictures received by php/upload.php, under names the server generated (owner only)
 //   media/       video thumbnails and media files, under names the server generated
 class DataFolder {
 public:

@@ -58,6 +58,50 @@ CREATE TABLE IF NOT EXISTS videos (
     media_type TEXT NOT NULL
 );
 )sql";
+
+// Each poll's count per answer, kept by the database itself as votes come and go, so that the
+// answers document and the results are three rows to read however many votes there are.
+const char *const schemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS poll_counts (
+    poll_id INTEGER NOT NULL,
+    choice  INTEGER NOT NULL,
+    votes   INTEGER NOT NULL,
+    PRIMARY KEY (poll_id, choice)
+) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS poll_counts_add AFTER INSERT ON votes BEGIN
+    INSERT INTO poll_counts (poll_id, choice, votes) VALUES (NEW.poll_id, NEW.choice, 1)
+        ON CONFLICT (poll_id, choice) DO UPDATE SET votes = votes + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS poll_counts_remove AFTER DELETE ON votes BEGIN
+    UPDATE poll_counts SET votes = votes - 1 WHERE poll_id = OLD.poll_id AND choice = OLD.choice;
+END;
+DELETE FROM poll_counts;
+INSERT INTO poll_counts (poll_id, choice, votes) SELECT poll_id, choice, COUNT(*) FROM votes GROUP BY poll_id, choice;
+)sql";
+
+// The staff desk: members (salted Argon2id hashes only), the audit log of their changes, the
+// marks they give the programme's photos and messages.
+const char *const schemaV3 = R"sql(
+CREATE TABLE IF NOT EXISTS staff (
+    name    TEXT PRIMARY KEY COLLATE NOCASE,
+    hash    TEXT NOT NULL,
+    created INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS audit (
+    id   INTEGER PRIMARY KEY,
+    at   INTEGER NOT NULL,
+    who  TEXT NOT NULL,
+    what TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS programme_marks (
+    mail_id INTEGER PRIMARY KEY REFERENCES outbox(id) ON DELETE CASCADE,
+    mark    TEXT NOT NULL CHECK (mark IN ('on_air', 'not_for_broadcast')),
+    who     TEXT NOT NULL,
+    at      INTEGER NOT NULL
+);
+)sql";
+
+constexpr int schemaVersion = 3;
 } // namespace
 
 Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
@@ -73,6 +117,11 @@ Database::Database(const std::filesystem::path &file, Mode mode) : file_(file)
     sqlite3_busy_timeout(db_, 10000);
     sqlite3_extended_result_codes(db_, 1);
     if (mode == Mode::ReadWrite) {
+        // It holds addresses and messages: the server's user only (the log files SQLite makes
+        // beside it take the same mode).
+        std::error_code ec;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
         auto session = this->session();
         session.exec("PRAGMA journal_mode=WAL");
         // In WAL mode NORMAL loses nothing when the process is killed; only a power cut can drop
@@ -99,12 +148,16 @@ void Database::migrate()
         auto version = session.prepare("PRAGMA user_version");
         version.step();
         const auto current = version.integer(0);
-        if (current > 1)
+        if (current > schemaVersion)
             throw std::runtime_error("database " + file_.string() + " was written by a newer bramble-server");
-        if (current < 1) {
+        if (current < 1)
             session.exec(schemaV1);
-            session.exec("PRAGMA user_version=1");
-        }
+        if (current < 2)
+            session.exec(schemaV2);
+        if (current < 3)
+            session.exec(schemaV3);
+        if (current < schemaVersion)
+            session.exec(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     });
 }
 

@@ -1,8 +1,10 @@
 #include "HttpApp.h"
 
+#include "AnswersStream.h"
 #include "DataFolder.h"
 #include "DocumentStore.h"
 #include "Files.h"
+#include "HealthCheck.h"
 #include "Log.h"
 #include "MailForm.h"
 #include "MailQueue.h"
@@ -15,7 +17,6 @@
 #include "UploadStore.h"
 #include "VideoFeed.h"
 #include "VideoStore.h"
-#include "VoteCursor.h"
 #include "VoteWriter.h"
 
 #include <chrono>
@@ -42,7 +43,7 @@ std::string safePathForLog(const std::string &path)
 } // namespace
 
 HttpApp::HttpApp(const ServeConfig &config, Stores stores)
-    : config_(config), stores_(stores),
+    : config_(config), stores_(stores), routes_(routes()),
       server_(
           [&config] {
               HttpServer::Options o;
@@ -98,41 +99,71 @@ std::string HttpApp::publicBase(const HttpRequest &req) const
     return "http://" + host + config_.base;
 }
 
-std::string HttpApp::rest(const HttpRequest &req) const
+std::vector<HttpApp::Route> HttpApp::routes()
+{
+    // In order: the first route whose method and path fit takes the request; the static
+    // folder takes every other GET under the base.
+    return {
+        {"GET", "xml/", 0, sync(&HttpApp::document)},
+        {"GET", "wufoo/wufoo_data.php", 0, sync(&HttpApp::pollData)},
+        {"GET", "wufoo/wufoo_answers.php", 0, sync(&HttpApp::pollAnswers)},
+        {"POST", "wufoo/wufoo_submit.php", maxVote,
+         // answered once the vote is committed
+         [this](const HttpRequest &req, const std::string &, HttpServer::Reply reply) {
+             submitVote(req, std::move(reply));
+         }},
+        {"POST", "php/upload.php", maxBody, sync(&HttpApp::upload)},
+        {"POST", "php/send.php", maxForm, sync(&HttpApp::sendMail)},
+        {"GET", "vimeo/video_list.php", 0, sync(&HttpApp::videoList)},
+        {"GET", "media/", 0, sync(&HttpApp::mediaFile)},
+        {"GET", "healthz", 0, sync(&HttpApp::healthz)},
+        {"GET", "", 0, sync(&HttpApp::staticFile)},
+    };
+}
+
+HttpApp::Handler HttpApp::sync(void (HttpApp::*handler)(const HttpRequest &, const std::string &, HttpResponse &))
+{
+    return [this, handler](const HttpRequest &req, const std::string &tail, HttpServer::Reply reply) {
+        HttpResponse res;
+        (this->*handler)(req, tail, res);
+        reply(std::move(res));
+    };
+}
+
+HttpApp::Match HttpApp::find(const HttpRequest &req) const
 {
     const std::string &base = config_.base;
-    return req.path.compare(0, base.size(), base) == 0 ? req.path.substr(base.size()) : std::string();
+    if (req.path.compare(0, base.size(), base) != 0)
+        return {};
+    const std::string_view rest = std::string_view(req.path).substr(base.size());
+    const std::string_view method = req.method == "HEAD" ? std::string_view("GET") : std::string_view(req.method);
+    for (const Route &route : routes_) {
+        if (route.method != method)
+            continue;
+        const bool prefix = route.path.empty() || route.path.back() == '/';
+        if (prefix ? rest.starts_with(route.path) : rest == route.path)
+            return {&route, std::string(rest.substr(prefix ? route.path.size() : rest.size()))};
+    }
+    return {};
 }
 
 std::size_t HttpApp::bodyLimit(const HttpRequest &req) const
 {
-    if (req.method != "POST")
-        return 0;
-    const std::string r = rest(req);
-    if (r == "wufoo/wufoo_submit.php")
-        return maxVote;
-    if (r == "php/send.php")
-        return maxForm;
-    if (r == "php/upload.php")
-        return maxBody;
-    return 0;
+    const Match match = find(req);
+    return match.route ? match.route->bodyLimit : 0;
 }
 
 void HttpApp::route(HttpRequest &req, HttpServer::Reply reply)
 {
     try {
-        if (req.method == "POST" && rest(req) == "wufoo/wufoo_submit.php") {
-            submitVote(req, std::move(reply)); // answered once the vote is committed
+        const Match match = find(req);
+        if (!match.route) {
+            HttpResponse res;
+            notFound(res);
+            reply(std::move(res));
             return;
         }
-        HttpResponse res;
-        if (req.method == "GET" || req.method == "HEAD")
-            routeGet(req, res);
-        else if (req.method == "POST")
-            routePost(req, res);
-        else
-            notFound(res);
-        reply(std::move(res));
+        match.route->handler(req, match.tail, std::move(reply));
     } catch (const std::exception &e) {
         Log::line("Http", "internal error on " + req.method + " " + safePathForLog(req.path) + ": " + e.what());
         HttpResponse res;
@@ -141,46 +172,13 @@ void HttpApp::route(HttpRequest &req, HttpServer::Reply reply)
     }
 }
 
-void HttpApp::routeGet(const HttpRequest &req, HttpResponse &res)
+void HttpApp::document(const HttpRequest &, const std::string &name, HttpResponse &res)
 {
-    const std::string &base = config_.base;
-    if (req.path.compare(0, base.size(), base) != 0) {
+    if (!name.ends_with(".xml")) {
         notFound(res);
         return;
     }
-    const std::string rest = req.path.substr(base.size());
-    if (rest.starts_with("xml/"))
-        document(rest.substr(4), res);
-    else if (rest == "wufoo/wufoo_data.php")
-        pollData(res);
-    else if (rest == "wufoo/wufoo_answers.php")
-        pollAnswers(res);
-    else if (rest == "vimeo/video_list.php")
-        videoList(req, res);
-    else if (rest.starts_with("media/"))
-        mediaFile(rest.substr(6), res);
-    else
-        staticFile(rest, res);
-}
-
-void HttpApp::routePost(const HttpRequest &req, HttpResponse &res)
-{
-    const std::string r = rest(req);
-    if (r == "php/upload.php")
-        upload(req, res);
-    else if (r == "php/send.php")
-        sendMail(req, res);
-    else
-        notFound(res);
-}
-
-void HttpApp::document(const std::string &rest, HttpResponse &res)
-{
-    if (!rest.ends_with(".xml")) {
-        notFound(res);
-        return;
-    }
-    const auto data = stores_.documents.read(rest.substr(0, rest.size() - 4));
+    const auto data = stores_.documents.read(name.substr(0, name.size() - 4));
     if (!data) {
         notFound(res);
         return;
@@ -189,7 +187,7 @@ void HttpApp::document(const std::string &rest, HttpResponse &res)
     res.set(200, *data, xmlType);
 }
 
-void HttpApp::pollData(HttpResponse &res)
+void HttpApp::pollData(const HttpRequest &, const std::string &, HttpResponse &res)
 {
     const auto poll = stores_.polls.current();
     if (!poll) {
@@ -200,59 +198,30 @@ void HttpApp::pollData(HttpResponse &res)
     res.set(200, PollXml::questionDocument(*poll), xmlType);
 }
 
-void HttpApp::pollAnswers(HttpResponse &res)
+void HttpApp::pollAnswers(const HttpRequest &, const std::string &, HttpResponse &res)
 {
     const auto poll = stores_.polls.current();
     if (!poll) {
         res.set(200, PollXml::emptyAnswers(), xmlType);
         return;
     }
-    struct Stream {
-        VoteCursor cursor;
-        std::array<std::string, 3> entries;
-        bool started = false;
-        bool ended = false;
-        Stream(const std::filesystem::path &db, std::int64_t pollId) : cursor(db, pollId) {}
-    };
-    auto stream = std::make_shared<Stream>(stores_.folder.database(), poll->id);
-    for (int i = 0; i < 3; ++i)
-        stream->entries[i] = PollXml::answersEntry(poll->cy.answers[i]);
+    // The counts are read now; the document is written from them while the client reads, so a
+    // slow reader holds no database snapshot (which would keep the write-ahead log from starting
+    // over) and no connection of its own.
+    auto stream = std::make_shared<AnswersStream>(poll->cy.answers, stores_.polls.results(poll->id));
     res.headers.emplace_back("Cache-Control", "no-store");
     res.contentType = xmlType;
-    res.stream = [stream]() -> std::optional<std::string> {
-        if (stream->ended)
-            return std::nullopt;
-        std::string chunk;
-        if (!stream->started) {
-            chunk = PollXml::answersHead();
-            stream->started = true;
-        }
-        try {
-            while (chunk.size() < 32 * 1024) {
-                const auto choice = stream->cursor.next();
-                if (!choice) {
-                    chunk += PollXml::answersTail();
-                    stream->ended = true;
-                    return chunk;
-                }
-                if (*choice >= 1 && *choice <= 3)
-                    chunk += stream->entries[static_cast<std::size_t>(*choice - 1)];
-            }
-        } catch (const std::exception &e) {
-            Log::line("Http", std::string("answers stream cut short: ") + e.what());
-            throw;
-        }
-        return chunk;
-    };
+    res.streamSize = stream->size();
+    res.stream = [stream]() { return stream->next(); };
 }
 
-void HttpApp::videoList(const HttpRequest &req, HttpResponse &res)
+void HttpApp::videoList(const HttpRequest &req, const std::string &, HttpResponse &res)
 {
     res.headers.emplace_back("Cache-Control", "no-store");
     res.set(200, VideoFeed::json(stores_.videos.list(), publicBase(req)), "application/json; charset=utf-8");
 }
 
-void HttpApp::mediaFile(const std::string &name, HttpResponse &res)
+void HttpApp::mediaFile(const HttpRequest &, const std::string &name, HttpResponse &res)
 {
     if (!Files::isGeneratedFileName(name)) {
         notFound(res);
@@ -268,7 +237,7 @@ void HttpApp::mediaFile(const std::string &name, HttpResponse &res)
     res.contentType = StaticFiles::mediaTypeOf(name);
 }
 
-void HttpApp::staticFile(const std::string &rest, HttpResponse &res)
+void HttpApp::staticFile(const HttpRequest &, const std::string &rest, HttpResponse &res)
 {
     const auto path = stores_.statics.resolve(rest);
     if (!path) {
@@ -278,6 +247,18 @@ void HttpApp::staticFile(const std::string &rest, HttpResponse &res)
     res.headers.emplace_back("Cache-Control", "no-cache");
     res.file = *path;
     res.contentType = StaticFiles::mediaTypeOf(path->filename().string());
+}
+
+void HttpApp::healthz(const HttpRequest &, const std::string &, HttpResponse &res)
+{
+    res.headers.emplace_back("Cache-Control", "no-store");
+    std::string why;
+    if (stores_.health.healthy(why)) {
+        res.set(200, "ok", "text/plain; charset=utf-8");
+        return;
+    }
+    Log::line("Health", "unhealthy: " + why);
+    res.set(503, "unavailable", "text/plain; charset=utf-8");
 }
 
 void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)
@@ -319,7 +300,7 @@ void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)
     });
 }
 
-void HttpApp::upload(const HttpRequest &req, HttpResponse &res)
+void HttpApp::upload(const HttpRequest &req, const std::string &, HttpResponse &res)
 {
     if (!req.isMultipart()) {
         Log::line("Upload", "refused: not a multipart body");
@@ -377,7 +358,7 @@ void HttpApp::upload(const HttpRequest &req, HttpResponse &res)
     res.set(200, "fileName=" + TextCodec::formEncode(name), formType);
 }
 
-void HttpApp::sendMail(const HttpRequest &req, HttpResponse &res)
+void HttpApp::sendMail(const HttpRequest &req, const std::string &, HttpResponse &res)
 {
     if (req.isMultipart()) {
         Log::line("Mail", "refused: a multipart body, not a URL-encoded form");

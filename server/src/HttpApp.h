@@ -3,12 +3,16 @@
 #include "RateLimiter.h"
 #include "ServeConfig.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bramble {
 
 class DataFolder;
 class DocumentStore;
+class HealthCheck;
 class MailQueue;
 class MailSender;
 class PollStore;
@@ -30,6 +34,7 @@ public:
         VideoStore &videos;
         StaticFiles &statics;
         MailSender *sender; // none without a relay
+        HealthCheck &health;
     };
 
     // Largest request body (the upload and its multipart framing).
@@ -50,24 +55,42 @@ public:
     void stop();
 
 private:
-    std::string rest(const HttpRequest &req) const; // the path below the base; empty outside it
+    // One exchange: the method (a GET route answers HEAD too), the path below the base (ending
+    // in "/" or empty: every path under it, the rest going to the handler), the largest body
+    // read for it, and the handler, which answers through the reply now or later.
+    using Handler = std::function<void(const HttpRequest &, const std::string &tail, HttpServer::Reply)>;
+    struct Route {
+        std::string_view method;
+        std::string_view path;
+        std::size_t bodyLimit = 0;
+        Handler handler;
+    };
+    struct Match {
+        const Route *route = nullptr;
+        std::string tail;
+    };
+    std::vector<Route> routes();
+    // A handler that answers at once by filling in a response.
+    Handler sync(void (HttpApp::*handler)(const HttpRequest &, const std::string &, HttpResponse &));
+    Match find(const HttpRequest &req) const;
+
     std::size_t bodyLimit(const HttpRequest &req) const;
     void route(HttpRequest &req, HttpServer::Reply reply);
-    void routeGet(const HttpRequest &req, HttpResponse &res);
-    void routePost(const HttpRequest &req, HttpResponse &res);
-    void document(const std::string &rest, HttpResponse &res);
-    void pollData(HttpResponse &res);
-    void pollAnswers(HttpResponse &res);
-    void videoList(const HttpRequest &req, HttpResponse &res);
-    void mediaFile(const std::string &name, HttpResponse &res);
-    void staticFile(const std::string &rest, HttpResponse &res);
+    void document(const HttpRequest &req, const std::string &name, HttpResponse &res);
+    void pollData(const HttpRequest &req, const std::string &, HttpResponse &res);
+    void pollAnswers(const HttpRequest &req, const std::string &, HttpResponse &res);
+    void videoList(const HttpRequest &req, const std::string &, HttpResponse &res);
+    void mediaFile(const HttpRequest &req, const std::string &name, HttpResponse &res);
+    void staticFile(const HttpRequest &req, const std::string &rest, HttpResponse &res);
+    void healthz(const HttpRequest &req, const std::string &, HttpResponse &res);
     void submitVote(const HttpRequest &req, HttpServer::Reply reply);
-    void upload(const HttpRequest &req, HttpResponse &res);
-    void sendMail(const HttpRequest &req, HttpResponse &res);
+    void upload(const HttpRequest &req, const std::string &, HttpResponse &res);
+    void sendMail(const HttpRequest &req, const std::string &, HttpResponse &res);
     std::string publicBase(const HttpRequest &req) const;
 
     ServeConfig config_;
     Stores stores_;
+    std::vector<Route> routes_;
     HttpServer server_;
     RateLimiter mailLimiter_;
     int port_ = -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,8 +16,10 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::optional<std::filesystem::path> file;
-    // Called for the next piece until it returns none; sent chunked. Throwing cuts the reply.
+    // Called for the next piece until it returns none; sent chunked, or with Content-Length when
+    // `streamSize` gives the whole length beforehand. Throwing cuts the reply.
     std::function<std::optional<std::string>()> stream;
+    std::optional<std::uint64_t> streamSize;
     bool closeConnection = false;
 
     void set(int code, std::string text, std::string type = "text/plain; charset=utf-8")

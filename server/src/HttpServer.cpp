@@ -158,57 +158,83 @@ struct HttpServer::Request {
 };
 
 struct HttpServerCallbacks {
+    // --- Replies -------------------------------------------------------------------------------
+
+    static MHD_Response *textResponse(const char *text)
+    {
+        return MHD_create_response_from_buffer(std::strlen(text), const_cast<char *>(text), MHD_RESPMEM_PERSISTENT);
+    }
+
+    static MHD_Response *streamResponse(HttpResponse &res)
+    {
+        auto *state = new StreamState{std::move(res.stream), {}, 0};
+        MHD_Response *response = MHD_create_response_from_callback(res.streamSize.value_or(MHD_SIZE_UNKNOWN),
+                                                                   32 * 1024, readStream, state, freeStream);
+        if (!response)
+            delete state;
+        return response;
+    }
+
+    // The part of an open file that `range` asks for (the whole file when it asks for none):
+    // 206 with Content-Range, 416 when it lies past the end. Takes the descriptor over.
+    static MHD_Response *rangeResponse(int fd, std::uint64_t size, const std::string &range, int &status)
+    {
+        std::uint64_t first = 0, last = size ? size - 1 : 0;
+        bool unsatisfiable = false;
+        const bool ranged = status == 200 && singleRange(range, size, first, last, unsatisfiable);
+        MHD_Response *response = nullptr;
+        if (ranged && unsatisfiable) {
+            ::close(fd);
+            status = 416;
+            response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+            if (response)
+                MHD_add_response_header(response, "Content-Range", ("bytes */" + std::to_string(size)).c_str());
+            return response;
+        }
+        if (ranged) {
+            status = 206;
+            response = MHD_create_response_from_fd_at_offset64(last - first + 1, fd, first);
+            if (response)
+                MHD_add_response_header(
+                    response, "Content-Range",
+                    ("bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size)).c_str());
+        } else {
+            response = MHD_create_response_from_fd64(size, fd);
+        }
+        if (!response)
+            ::close(fd);
+        else
+            MHD_add_response_header(response, "Accept-Ranges", "bytes");
+        return response;
+    }
+
+    // A file from disk; 404 when it cannot be opened as a plain file after all.
+    static MHD_Response *fileResponse(const HttpServer::Request &r, HttpResponse &res, int &status)
+    {
+        const int fd = ::open(res.file->c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            status = 404;
+            res.contentType = "text/plain; charset=utf-8";
+            return textResponse("Not found\n");
+        }
+        return rangeResponse(fd, static_cast<std::uint64_t>(st.st_size), r.request.header("Range"), status);
+    }
+
+    static MHD_Response *bufferResponse(HttpResponse &res)
+    {
+        return MHD_create_response_from_buffer(res.body.size(), res.body.data(), MHD_RESPMEM_MUST_COPY);
+    }
+
+    // Sends the reply of one request and logs it.
     static MHD_Result queue(HttpServer::Request &r, HttpResponse &res)
     {
-        MHD_Response *response = nullptr;
         int status = res.status;
-        if (res.stream) {
-            auto *state = new StreamState{std::move(res.stream), {}, 0};
-            response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 32 * 1024, readStream, state, freeStream);
-            if (!response)
-                delete state;
-        } else if (res.file) {
-            const int fd = ::open(res.file->c_str(), O_RDONLY | O_CLOEXEC);
-            struct stat st {};
-            if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                if (fd >= 0)
-                    ::close(fd);
-                status = 404;
-                res.contentType = "text/plain; charset=utf-8";
-                const char *text = "Not found\n";
-                response = MHD_create_response_from_buffer(std::strlen(text), const_cast<char *>(text),
-                                                           MHD_RESPMEM_PERSISTENT);
-            } else {
-                const auto size = static_cast<std::uint64_t>(st.st_size);
-                std::uint64_t first = 0, last = size ? size - 1 : 0;
-                bool unsatisfiable = false;
-                const bool ranged = status == 200 && singleRange(r.request.header("Range"), size, first, last,
-                                                                 unsatisfiable);
-                if (ranged && unsatisfiable) {
-                    ::close(fd);
-                    status = 416;
-                    response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
-                    if (response)
-                        MHD_add_response_header(response, "Content-Range", ("bytes */" + std::to_string(size)).c_str());
-                } else if (ranged) {
-                    status = 206;
-                    response = MHD_create_response_from_fd_at_offset64(last - first + 1, fd, first);
-                    if (response)
-                        MHD_add_response_header(response, "Content-Range",
-                                                ("bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                                                 std::to_string(size))
-                                                    .c_str());
-                } else {
-                    response = MHD_create_response_from_fd64(size, fd);
-                }
-                if (!response)
-                    ::close(fd);
-                else
-                    MHD_add_response_header(response, "Accept-Ranges", "bytes");
-            }
-        } else {
-            response = MHD_create_response_from_buffer(res.body.size(), res.body.data(), MHD_RESPMEM_MUST_COPY);
-        }
+        MHD_Response *response = res.stream ? streamResponse(res)
+                                 : res.file ? fileResponse(r, res, status)
+                                            : bufferResponse(res);
         if (!response)
             return MHD_NO;
         MHD_add_response_header(response, "Content-Type", res.contentType.c_str());
@@ -223,6 +249,7 @@ struct HttpServerCallbacks {
         return ok;
     }
 
+    // Answers at once, before the handler sees the request, and closes the connection.
     static MHD_Result refuse(HttpServer::Request &r, int status, const char *text)
     {
         HttpResponse res;
@@ -233,83 +260,129 @@ struct HttpServerCallbacks {
         return queue(r, res);
     }
 
+    // --- Requests ------------------------------------------------------------------------------
+
+    static void headArrived(HttpServer &server, MHD_Connection *connection)
+    {
+        // The head is in: the deadline no longer applies to this connection.
+        if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
+            if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
+                std::lock_guard lock(server.mutex_);
+                peer->awaitingHead = false;
+            }
+    }
+
+    // The framing checks a request's head must pass before its body is read; false once the
+    // request has been refused.
+    static bool framingAccepted(HttpServer::Request &r, MHD_Result &result)
+    {
+        // Two different lengths would let a proxy and this server cut the stream apart in
+        // different places.
+        std::optional<std::string> length;
+        for (const auto &[name, value] : r.request.headers)
+            if (::strcasecmp(name.c_str(), "Content-Length") == 0) {
+                if (length && *length != value) {
+                    result = refuse(r, 400, "Bad request: conflicting Content-Length headers\n");
+                    return false;
+                }
+                length = value;
+            }
+        if (length) {
+            const auto declared = number(*length);
+            if (!declared) {
+                result = refuse(r, 400, "Bad request: Content-Length\n");
+                return false;
+            }
+            if (*declared > r.server->options_.drainLimit) {
+                result = refuse(r, 413, "Request body too large\n");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The first call for a request: its head has been read.
+    static MHD_Result start(HttpServer &server, MHD_Connection *connection, const char *url, const char *method,
+                            void **context)
+    {
+        headArrived(server, connection);
+        auto r = std::make_shared<HttpServer::Request>();
+        r->server = &server;
+        r->connection = connection;
+        r->request.method = method;
+        r->request.path = url;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r->request.headers);
+        r->request.remoteAddr = addressOf(connection);
+        *context = new std::shared_ptr<HttpServer::Request>(r);
+        MHD_Result refused = MHD_NO;
+        if (!framingAccepted(*r, refused))
+            return refused;
+        r->limit = std::min(server.bodyLimit_ ? server.bodyLimit_(r->request) : 0, server.options_.maxBody);
+        return MHD_YES;
+    }
+
+    // One piece of the body: kept up to the request's limit, read and dropped past it.
+    static MHD_Result bodyPiece(HttpServer::Request &r, const char *data, std::size_t size)
+    {
+        r.received += size;
+        if (r.received > r.server->options_.drainLimit)
+            return MHD_NO; // a chunked body past every limit: the connection is dropped
+        if (!r.request.bodyTooLong && r.request.body.size() + size <= r.limit)
+            r.request.body.append(data, size);
+        else {
+            r.request.bodyTooLong = true;
+            r.request.body = std::string();
+        }
+        return MHD_YES;
+    }
+
+    // The whole request is in: the handler gets it once.
+    static void dispatch(const std::shared_ptr<HttpServer::Request> &r)
+    {
+        r->dispatched = true;
+        try {
+            r->server->handler_(r->request, [r](HttpResponse res) { r->deliver(std::move(res)); });
+        } catch (...) {
+            HttpResponse res;
+            res.set(500, "Internal server error\n");
+            r->deliver(std::move(res));
+        }
+    }
+
+    // Sends the handler's reply when it is there; else parks the connection until it is.
+    static MHD_Result answerOrPark(HttpServer::Request &r)
+    {
+        std::unique_lock lock(r.mutex);
+        if (r.response) {
+            HttpResponse res = std::move(*r.response);
+            r.response.reset();
+            lock.unlock();
+            return queue(r, res);
+        }
+        // Answered later (a vote waits for its commit): park the connection meanwhile.
+        r.suspended = true;
+        ++r.server->suspended_;
+        MHD_suspend_connection(r.connection);
+        return MHD_YES;
+    }
+
     static MHD_Result access(void *cls, MHD_Connection *connection, const char *url, const char *method,
                              const char *, const char *upload, std::size_t *uploadSize, void **context)
     {
         auto *server = static_cast<HttpServer *>(cls);
-        if (!*context) {
-            // The head is in: the deadline no longer applies to this connection.
-            if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
-                if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
-                    std::lock_guard lock(server->mutex_);
-                    peer->awaitingHead = false;
-                }
-            auto r = std::make_shared<HttpServer::Request>();
-            r->server = server;
-            r->connection = connection;
-            r->request.method = method;
-            r->request.path = url;
-            MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r->request.headers);
-            r->request.remoteAddr = addressOf(connection);
-            *context = new std::shared_ptr<HttpServer::Request>(r);
-            // Two different lengths would let a proxy and this server cut the stream apart in
-            // different places.
-            std::optional<std::string> length;
-            for (const auto &[name, value] : r->request.headers)
-                if (::strcasecmp(name.c_str(), "Content-Length") == 0) {
-                    if (length && *length != value)
-                        return refuse(*r, 400, "Bad request: conflicting Content-Length headers\n");
-                    length = value;
-                }
-            if (length) {
-                const auto declared = number(*length);
-                if (!declared)
-                    return refuse(*r, 400, "Bad request: Content-Length\n");
-                if (*declared > server->options_.drainLimit)
-                    return refuse(*r, 413, "Request body too large\n");
-            }
-            r->limit = std::min(server->bodyLimit_ ? server->bodyLimit_(r->request) : 0, server->options_.maxBody);
-            return MHD_YES;
-        }
+        if (!*context)
+            return start(*server, connection, url, method, context);
         auto r = *static_cast<std::shared_ptr<HttpServer::Request> *>(*context);
         if (*uploadSize) {
             const std::size_t n = *uploadSize;
             *uploadSize = 0;
-            r->received += n;
-            if (r->received > server->options_.drainLimit)
-                return MHD_NO; // a chunked body past every limit: the connection is dropped
-            if (!r->request.bodyTooLong && r->request.body.size() + n <= r->limit)
-                r->request.body.append(upload, n);
-            else {
-                r->request.bodyTooLong = true;
-                r->request.body = std::string();
-            }
-            return MHD_YES;
+            return bodyPiece(*r, upload, n);
         }
         if (!r->dispatched && r->received > server->options_.maxBody)
             return refuse(*r, 413, "Request body too large\n");
-        if (!r->dispatched) {
-            r->dispatched = true;
-            try {
-                server->handler_(r->request, [r](HttpResponse res) { r->deliver(std::move(res)); });
-            } catch (...) {
-                HttpResponse res;
-                res.set(500, "Internal server error\n");
-                r->deliver(std::move(res));
-            }
-        }
-        std::unique_lock lock(r->mutex);
-        if (r->response) {
-            HttpResponse res = std::move(*r->response);
-            r->response.reset();
-            lock.unlock();
-            return queue(*r, res);
-        }
-        // Answered later (a vote waits for its commit): park the connection meanwhile.
-        r->suspended = true;
-        ++server->suspended_;
-        MHD_suspend_connection(connection);
-        return MHD_YES;
+        if (!r->dispatched)
+            dispatch(r);
+        return answerOrPark(*r);
     }
 
     static void completed(void *cls, MHD_Connection *connection, void **context, MHD_RequestTerminationCode)

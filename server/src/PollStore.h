@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bramble {
 
@@ -34,10 +35,25 @@ public:
     // What became of one vote (VoteWriter stores them): a vote counts when its label equals one
     // of the current poll's Welsh labels (the first equal one, as the app counts).
     enum class VoteResult { Stored, UnknownAnswer, NoPoll };
+    // The counts of answers 1 to 3 (kept by the database as votes are stored).
     std::array<std::int64_t, 3> results(std::int64_t pollId);
 
-    // Empty when the texts are fit for a poll, else what is wrong with them.
-    static std::string check(const PollText &text, std::string_view language);
+    // The polls before the current one, newest first, with their final counts.
+    struct Past {
+        Poll poll;
+        std::array<std::int64_t, 3> counts{0, 0, 0};
+    };
+    std::vector<Past> history(int limit = 20);
+
+    // Both languages as the app needs them: each fit, and the three Welsh answers distinct (the
+    // app counts a vote for the first Welsh answer equal to it, so a repeated one never counts).
+    enum class Problem { None, Empty, TooLong, NotText, WelshRepeated };
+    struct Check {
+        Problem problem = Problem::None;
+        std::string field; // "cy_question", "cy_answer1", ... "en_answer3"
+        std::string message;
+    };
+    static Check checkPoll(const PollText &cy, const PollText &en);
 
 private:
     Database &db_;

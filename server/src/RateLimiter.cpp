@@ -17,6 +17,26 @@ bool RateLimiter::allow(const std::string &client, Clock::time_point now)
     return true;
 }
 
+bool RateLimiter::blocked(const std::string &client, Clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    forgetIdle(now);
+    const auto it = events_.find(client);
+    if (it == events_.end())
+        return false;
+    auto &times = it->second;
+    while (!times.empty() && now - times.front() >= window_)
+        times.pop_front();
+    return times.size() >= limit_;
+}
+
+void RateLimiter::record(const std::string &client, Clock::time_point now)
+{
+    std::lock_guard lock(mutex_);
+    forgetIdle(now);
+    events_[client].push_back(now);
+}
+
 void RateLimiter::forgetIdle(Clock::time_point now)
 {
     if (now - lastSweep_ < window_)

@@ -17,6 +17,10 @@ public:
 
     // Counts one event for the client and says whether it is allowed; a refused event is not counted.
     bool allow(const std::string &client, Clock::time_point now = Clock::now());
+    // The same in two steps, for limits on failures: whether the next event would be refused,
+    // and counting one event.
+    bool blocked(const std::string &client, Clock::time_point now = Clock::now());
+    void record(const std::string &client, Clock::time_point now = Clock::now());
 
 private:
     void forgetIdle(Clock::time_point now);

@@ -6,17 +6,21 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
+#include "HealthCheck.h"
 #include "HttpApp.h"
+#include "InstallLayout.h"
 #include "Log.h"
 #include "MailQueue.h"
 #include "MailSender.h"
 #include "PollStore.h"
+#include "RetentionTimer.h"
 #include "Seeder.h"
 #include "SignalWatcher.h"
 #include "StaticFiles.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VoteWriter.h"
+#include "staff/StaffDesk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,16 +28,6 @@
 #include <iostream>
 #include <memory>
 #include <thread>
-
-#ifndef BRAMBLE_SERVER_SEED_DIR
-#define BRAMBLE_SERVER_SEED_DIR "xml"
-#endif
-#ifndef BRAMBLE_SERVER_STATIC_DIR
-#define BRAMBLE_SERVER_STATIC_DIR "static"
-#endif
-#ifndef BRAMBLE_SERVER_SAMPLE_DIR
-#define BRAMBLE_SERVER_SAMPLE_DIR "sample"
-#endif
 
 namespace bramble {
 
@@ -57,10 +51,18 @@ ArgParser parser()
         .option("--sender-name", "NAME", "display name of the sender (default \"Bramble a Fidget\")")
         .option("--smtp-retry", "SECONDS", "first pause before a failed delivery is tried again (default 30)")
         .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
-        .option("--seed", "DIR", "documents to seed a new data folder with (default: the source tree's xml/)")
-        .option("--static", "DIR", "static files (default: the source tree's server/static/)")
-        .option("--sample", "DIR", "sample videos for a new data folder (default: server/sample/)")
+        .option("--retain-days", "N", "sent mail and received pictures are deleted after N days, once a day;\n"
+                                      "                              a queued mail never (default 90)")
+        .option("--seed", "DIR", "documents to seed a new data folder with (default: the installed\n"
+                                 "                              share/bramble-server/xml/, else the source tree's xml/)")
+        .option("--static", "DIR", "static files (default: share/bramble-server/static/, else server/static/)")
+        .option("--sample", "DIR", "sample videos for a new data folder (default: share/bramble-server/sample/,\n"
+                                   "                              else server/sample/)")
         .option("--threads", "N", "request threads, each serving many connections (default: half the cores)")
+        .option("--staff-port", "P", "serve the staff desk on this port (0: any free one); no desk without it")
+        .option("--staff-host", "ADDR", "address the staff desk listens on (default 127.0.0.1)")
+        .option("--show-mailbox", "ADDR", "the show's own address, as the app is built with; the desk lists the\n"
+                                          "                              photos and messages sent to it (default post@bramble.example)")
         .flag("--quiet", "no log line per request");
     return p;
 }
@@ -124,14 +126,26 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
+    c.retainDays = p.integer("--retain-days", 90, 1, 36500);
     // Half the cores by default: the vote writer and the checkpointer need cores of their own
     // (measured: more request threads than that lowered the vote rate under load).
     c.threads = p.integer("--threads", static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 64u)),
                           2, 1024);
-    c.seed = p.value("--seed", BRAMBLE_SERVER_SEED_DIR);
-    c.staticDir = p.value("--static", BRAMBLE_SERVER_STATIC_DIR);
-    c.sample = p.value("--sample", BRAMBLE_SERVER_SAMPLE_DIR);
+    c.seed = p.value("--seed", InstallLayout::seedDir().string());
+    c.staticDir = p.value("--static", InstallLayout::staticDir().string());
+    c.sample = p.value("--sample", InstallLayout::sampleDir().string());
     c.quiet = p.has("--quiet");
+    if (p.has("--staff-port")) {
+        c.staffPort = p.integer("--staff-port", 0, 0, 65535);
+        if (c.staffPort != 0 && c.staffPort == c.port)
+            throw UsageError("--staff-port is a port of its own, not the app's --port");
+    } else if (p.has("--staff-host")) {
+        throw UsageError("--staff-host needs --staff-port");
+    }
+    c.staffHost = p.value("--staff-host", c.staffHost);
+    c.showMailbox = p.value("--show-mailbox", c.showMailbox);
+    if (!AddressRule::isValid(c.showMailbox))
+        throw UsageError("--show-mailbox is an address the app accepts, such as post@bramble.example");
     return serve(c);
 }
 
@@ -174,24 +188,57 @@ int ServeCommand::serve(const ServeConfig &config)
     }
 
     VoteWriter votes(db);
-    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get()});
+    HealthCheck health(db, folder);
+    HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get(), health});
     if (!app.bind()) {
         std::cerr << "bramble-server: serve: cannot listen on " << config.host << " port " << config.port << "\n";
         return 1;
     }
+    std::unique_ptr<StaffDesk> desk;
+    if (config.staffPort >= 0) {
+        StaffDesk::Config dc;
+        dc.host = config.staffHost;
+        dc.port = config.staffPort;
+        dc.secureCookies = config.publicUrl.starts_with("https://");
+        dc.showMailbox = config.showMailbox;
+        dc.mailDomain = domain.empty() ? "localhost" : domain;
+        desk = std::make_unique<StaffDesk>(dc, folder, sender.get());
+        if (!desk->bind()) {
+            std::cerr << "bramble-server: serve: cannot listen on " << config.staffHost << " port " << config.staffPort
+                      << " for the staff desk\n";
+            return 1;
+        }
+    }
     SignalWatcher watcher([&app](int) { app.stop(); });
+    RetentionTimer retention(db, folder, config.retainDays);
+    retention.start();
     checkpointer.start();
     if (sender)
         sender->start();
     Log::line("Server", "data folder " + folder.root().string());
+    if (desk) {
+        if (!desk->start()) {
+            std::cerr << "bramble-server: serve: the staff desk did not start\n";
+            return 1;
+        }
+        Log::line("Desk", "staff desk on " + desk->url());
+        if (desk->memberCount() == 0)
+            Log::line("Desk", "no members of staff yet: add one with bramble-server staff add NAME --data " +
+                                  folder.root().string());
+    }
     Log::line("Server", "listening on " + app.url());
     raiseOpenFileLimit();
     const bool served = app.run();
     if (!served)
         std::cerr << "bramble-server: serve: the HTTP server did not start\n";
+    if (desk) {
+        desk->stop();
+        desk.reset();
+    }
     votes.stop();
     if (sender)
         sender->stop();
+    retention.stop();
     checkpointer.stop();
     Log::line("Server", "stopped");
     return served ? 0 : 1;

@@ -21,8 +21,12 @@ struct ServeConfig {
     std::string senderName = "Bramble a Fidget";
     int smtpRetrySeconds = 30;
     int mailLimit = 20;     // accepted mails per client and hour
+    int retainDays = 90;    // mail rows and pictures older than this are deleted, once a day
     int threads = 4;        // request threads, each serving many connections
     bool quiet = false;     // no line per request
+    int staffPort = -1;     // the staff desk's port; -1: no desk, 0: any free port
+    std::string staffHost = "127.0.0.1";
+    std::string showMailbox = "post@bramble.example"; // where the app sends mail for the show
 };
 
 } // namespace bramble

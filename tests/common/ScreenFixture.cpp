@@ -11,6 +11,10 @@
 #include "core/State.h"
 #include "core/StateManager.h"
 #include "platform/display/Fonts.h"
+#include "ui/ParentalGate.h"
+
+#include <QGraphicsScene>
+#include <algorithm>
 
 ScreenFixture::ScreenFixture(const QString &serverBase, QSize size, const QString &language)
 {
@@ -70,4 +74,34 @@ void ScreenFixture::tap(const QGraphicsItem *node)
     const auto *object = dynamic_cast<const DisplayObject *>(node);
     const QRectF area = object ? object->bounds() : node->boundingRect();
     stage().click(node->mapToScene(area.center()));
+}
+
+ParentalGate *ScreenFixture::gate()
+{
+    State *screen = current();
+    if (!screen)
+        return nullptr;
+    ParentalGate *found = nullptr;
+    const auto items = screen->scene() ? screen->scene()->items(Qt::DescendingOrder) : QList<QGraphicsItem *>();
+    for (QGraphicsItem *item : items) {
+        if (auto *gate = dynamic_cast<ParentalGate *>(item); gate && gate->isOnStage() && gate->window()) {
+            found = gate;
+            break;
+        }
+    }
+    return found;
+}
+
+bool ScreenFixture::answerGate(bool right)
+{
+    ParentalGate *open = gate();
+    if (!open)
+        return false;
+    QList<int> digits = open->question().digits();
+    if (!right)
+        std::reverse(digits.begin(), digits.end());
+    const QList<int> keypad = open->question().keypad();
+    for (int digit : digits)
+        tap(open->key(int(keypad.indexOf(digit)) + 1));
+    return true;
 }

@@ -7,6 +7,7 @@
 
 class Clip;
 class DisplayObject;
+class ParentalGate;
 class State;
 
 // What a screen needs from the start-up, without running it: a stage of the given size on a
@@ -33,6 +34,12 @@ public:
     template <typename T = DisplayObject> static T *find(const QString &name);
     // A click at the centre of the node's bounds on screen, through the stage.
     void tap(const QGraphicsItem *node);
+
+    // The parental gate open on the current screen (the topmost), or null.
+    static ParentalGate *gate();
+    // Taps the open gate's keys as a grown-up would (right) or three keys that are not the
+    // answer; false when no gate is open.
+    bool answerGate(bool right = true);
 
 private:
     static QGraphicsObject *findObject(const QString &name);

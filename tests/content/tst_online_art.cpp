@@ -67,7 +67,7 @@ QGraphicsItem *partAt(Clip *clip, const QString &path)
 
 } // namespace
 
-// The art of the poll, the message form, settings and about: exactly the parts and frames the
+// The art of the poll, the message form, settings, about and the parental gate: exactly the parts and frames the
 // screens use, everything to see or touch inside the band every screen shape shows, and the
 // shipped Welsh and English texts fitting their fields at the art's size.
 class TestOnlineArt : public QObject
@@ -104,6 +104,13 @@ private slots:
                                                         "lang_btn/btn_txt_right text", "audio_btn button 2", "rate_btn button 1"};
         QTest::newRow("AboutScreenMC") << "AboutScreenMC" << 1
                                        << QStringList{"about_txt_mc clip 1", "about_txt_mc/about_txt text", "txt_size clip 1"};
+        QStringList gate = {"title_txt text", "question_txt text", "message_txt text", "close_btn button 1",
+                            "close_btn/close_txt text"};
+        for (int i = 1; i <= 3; ++i)
+            gate << QStringLiteral("slot%1 clip 2").arg(i);
+        for (int i = 1; i <= 10; ++i)
+            gate << QStringLiteral("key%1 button 1").arg(i) << QStringLiteral("key%1/key_txt text").arg(i);
+        QTest::newRow("ParentalGateMC") << "ParentalGateMC" << 1 << gate;
         for (const char *title : {"PollTitleMC", "SendTitle", "SettingsTitle", "AboutTitle"})
             QTest::newRow(title) << title << 2 << QStringList();
         for (const char *button : {"PollSubmitBtn", "SendButton"})
@@ -138,6 +145,7 @@ private slots:
         QTest::newRow("PollScreenMC") << "PollScreenMC" << centred;
         QTest::newRow("SendScreenMC") << "SendScreenMC" << centred;
         QTest::newRow("SettingScreenMC") << "SettingScreenMC" << centred;
+        QTest::newRow("ParentalGateMC") << "ParentalGateMC" << centred;
         // Top-aligned (origin at its left middle): a 20:9 phone shows down to design y 864.
         QTest::newRow("AboutScreenMC") << "AboutScreenMC" << QRectF(260, -540 + 180, 1400, 864 - 180);
     }
@@ -180,6 +188,10 @@ private slots:
             {"SendScreenMC", "note_lbl", "send_note"},
             {"SendScreenMC", "send_confirm/confirm_title", "send_confirm_title"},
             {"SendScreenMC", "send_confirm/confirm_txt", "confirm_txt"},
+            {"ParentalGateMC", "title_txt", "gate_title"},
+            {"ParentalGateMC", "message_txt", "gate_wrong"},
+            {"ParentalGateMC", "close_btn/close_txt", "gate_close"},
+            {"ParentalGateMC", "question_txt", "gate_question"},
         };
         for (const char *language : {"cy", "en"}) {
             for (const auto &[symbol, part, key] : fields)
@@ -195,8 +207,17 @@ private slots:
         std::unique_ptr<Clip> clip = take(symbol);
         auto *field = dynamic_cast<TextField *>(partAt(clip.get(), part));
         QVERIFY(field);
-        const QString text = shippedText(language, key);
+        QString text = shippedText(language, key);
         QVERIFY(!text.isEmpty());
+        if (key == QLatin1String("gate_question")) {
+            // The question with the three longest number words of the language.
+            QStringList words;
+            for (int digit = 0; digit <= 9; ++digit)
+                words << shippedText(language, QStringLiteral("gate_number_%1").arg(digit));
+            std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+            for (int i = 0; i < 3; ++i)
+                text.replace(QStringLiteral("%%1").arg(i + 1), words.at(i));
+        }
         if (field->isHtml())
             field->setHtmlText(text);
         else

@@ -98,6 +98,7 @@ private slots:
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/message_txt"}, {"text", "Woof! Hello Bramble"}}));
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/from_txt"}, {"text", "young.viewer@example.org"}}));
         ASK(app, tap("SendScreen/SendButton"));
+        QVERIFY2(app.answerGate(), qPrintable(app.errorString()));
         ASK(app, waitFor("send_confirm"));
         ASK(app, waitFor("GenericMessage"));
         QVERIFY2(sink.waitFor(1, 20000), qPrintable(app.server().log()));

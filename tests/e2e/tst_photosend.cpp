@@ -101,6 +101,7 @@ private slots:
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", pathOf(app, "from_txt")}, {"text", "young.viewer@example.org"}}));
         ASK(app, (QJsonObject{{"cmd", "type"}, {"path", pathOf(app, "message_txt")}, {"text", "Woof + hello!"}}));
         ASK(app, tapNamed(app, "StickerConfirmBtn"));
+        QVERIFY2(app.answerGate(), qPrintable(app.errorString()));
         ASK(app, waitFor("TandCMC"));
         ASK(app, tapNamed(app, "confirm_btn"));
         ASK(app, waitFor("send_confirm"));

@@ -14,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QKeyEvent>
 #include <QTcpServer>
-#include <QWebEnginePage>
 #include <QtTest>
 
 namespace {
@@ -24,7 +23,7 @@ QVariant evaluate(WebView &view, const QString &script)
 {
     QVariant result;
     bool done = false;
-    view.nativeView()->page()->runJavaScript(script, [&](const QVariant &value) {
+    view.evaluate(script, [&](const QVariant &value) {
         result = value;
         done = true;
     });

@@ -41,6 +41,13 @@ private slots:
         QTest::newRow("outbox list") << QStringList{"outbox", "list", "--help"} << "Usage: bramble-server outbox list";
         QTest::newRow("outbox show") << QStringList{"outbox", "show", "--help"} << "Usage: bramble-server outbox show ID";
         QTest::newRow("uploads list") << QStringList{"uploads", "list", "--help"} << "Usage: bramble-server uploads list";
+        QTest::newRow("backup") << QStringList{"backup", "--help"} << "Usage: bramble-server backup --data DIR --to FILE";
+        QTest::newRow("restore") << QStringList{"restore", "--help"} << "Usage: bramble-server restore --from FILE --data DIR";
+        QTest::newRow("purge") << QStringList{"purge", "--help"} << "Usage: bramble-server purge --before DATE";
+        QTest::newRow("serve's retention") << QStringList{"serve", "--help"} << "--retain-days N";
+        QTest::newRow("staff") << QStringList{"staff", "--help"} << "Usage: bramble-server staff add|remove|list|audit";
+        QTest::newRow("staff add") << QStringList{"staff", "add", "--help"} << "Asks for the password twice";
+        QTest::newRow("serve's desk") << QStringList{"serve", "--help"} << "--staff-port P";
     }
     void help()
     {
@@ -73,6 +80,13 @@ private slots:
         QTest::newRow("poll set short") << QStringList{"poll", "set", "--data", data, "--cy", "Q", "A", "B"} << "--cy needs 4 values";
         QTest::newRow("publish without file") << QStringList{"publish", "--data", data} << "publish: missing FILE";
         QTest::newRow("outbox show not a number") << QStringList{"outbox", "show", "seven", "--data", data} << "ID is a mail's number";
+        QTest::newRow("desk on the app's port") << QStringList{"serve", "--data", data, "--port", "8090", "--staff-port", "8090"}
+                                                << "--staff-port is a port of its own";
+        QTest::newRow("desk host without port") << QStringList{"serve", "--data", data, "--staff-host", "0.0.0.0"}
+                                                << "--staff-host needs --staff-port";
+        QTest::newRow("poll with a repeated Welsh answer")
+            << QStringList{"poll", "set", "--data", data, "--cy", "C?", "Ie", "Na", "Ie", "--en", "Q?", "Yes", "No", "Maybe"}
+            << "Welsh answers 1 and 3 are the same";
         QTest::newRow("extra argument") << QStringList{"uploads", "list", "more", "--data", data} << "unexpected argument \"more\"";
     }
     void badInput()

@@ -5,10 +5,14 @@
 #include <pugixml.hpp>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 const QStringList welsh{QString::fromUtf8("Pa gêm mae dy gi yn ei hoffi orau?"), QString::fromUtf8("Nôl y bêl"),
@@ -49,6 +53,48 @@ std::vector<std::string> entries(const std::string &xml, bool *wellFormed = null
 }
 
 std::string utf8(const QString &s) { return s.toStdString(); }
+
+// Writes votes straight into the database of a running server (as a busy week would leave
+// them), choices 1, 2, 3, 1, ... of the current poll.
+bool insertVotes(const QString &dataDir, int count)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open((dataDir + "/bramble.db").toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 10000);
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO votes (poll_id, choice, created) VALUES ((SELECT MAX(id) FROM polls), ?, 0)",
+                                  -1, &insert, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < count; ++i) {
+        sqlite3_bind_int(insert, 1, 1 + i % 3);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A connection that asks for the answers document and never reads the reply.
+int unreadAnswersRequest(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const std::string get = "GET /app/wufoo/wufoo_answers.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ::send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+    return fd;
+}
 } // namespace
 
 class TestPoll : public QObject {
@@ -155,13 +201,31 @@ private slots:
         QCOMPARE(answers().size(), before + 400);
     }
 
+    void walStaysBoundedUnderVotes_data()
+    {
+        QTest::addColumn<int>("unreadStreams");
+        QTest::addColumn<int>("votes");
+        QTest::newRow("votes alone") << 0 << 12000;
+        // A reader that holds a snapshot of the database keeps every later commit in the log
+        // (about 70 MB for these votes).
+        QTest::newRow("answers documents nobody reads") << 20 << 24000;
+    }
     void walStaysBoundedUnderVotes()
     {
-        // Without real checkpoints the write-ahead log grows by several KB a vote (about 47 MB
-        // for these 12,000) and never shrinks. Checkpointed, it starts over every few MB; how
+        // Without real checkpoints the write-ahead log grows by several KB a vote (about 35 MB
+        // for 12,000) and never shrinks. Checkpointed, it starts over every few MB; how
         // far it runs ahead of a checkpoint depends on how busy the machine is, so the peak is
-        // only reported. What must hold whatever the load: once the votes stop, the log is
+        // bounded loosely. What must hold whatever the load: once the votes stop, the log is
         // copied back and the next vote starts it over, cut to the server's size limit (4 MB).
+        QFETCH(int, unreadStreams);
+        QFETCH(int, votes);
+        std::vector<int> unread;
+        if (unreadStreams > 0) {
+            QVERIFY(insertVotes(server->dataDir(), 100000)); // a document far larger than the socket buffers
+            for (int i = 0; i < unreadStreams; ++i)
+                unread.push_back(unreadAnswersRequest(server->port()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
         const std::string wal = (server->dataDir() + "/bramble.db-wal").toStdString();
         std::atomic<bool> loading{true};
         std::uintmax_t largest = 0;
@@ -178,7 +242,7 @@ private slots:
             threads.emplace_back([&, t] {
                 auto c = kit::client(*server);
                 c->set_keep_alive(true);
-                for (int i = 0; i < 1500; ++i) {
+                for (int i = 0; i < votes / 8; ++i) {
                     auto r = kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", utf8(welsh[1 + (t + i) % 3])}});
                     if (r && r->status == 200)
                         ++ok;
@@ -188,8 +252,10 @@ private slots:
             t.join();
         loading = false;
         sampler.join();
-        QCOMPARE(ok.load(), 12000);
-        qInfo("largest write-ahead log during 12,000 votes: %.1f MB", double(largest) / 1e6);
+        QCOMPARE(ok.load(), votes);
+        qInfo("largest write-ahead log during %d votes: %.1f MB", votes, double(largest) / 1e6);
+        // Past 16 MB the writer checkpoints itself, whatever the machine's load.
+        QVERIFY2(largest < 40'000'000, qPrintable(QString::number(double(largest) / 1e6) + " MB"));
         auto c = kit::client(*server);
         std::uintmax_t settled = 0;
         for (int i = 0; i < 50; ++i) {
@@ -201,6 +267,8 @@ private slots:
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        for (int fd : unread)
+            ::close(fd);
         QVERIFY2(settled <= 4'500'000, qPrintable(QString::number(double(settled) / 1e6) + " MB after the load"));
     }
 
@@ -238,45 +306,39 @@ private slots:
         QVERIFY2(out.contains("bramble-server: poll set:"), qPrintable(out));
     }
 
-    void answersStreamHundredThousandVotes()
+    void answersInProportionAboveTheCap()
     {
-        // 100,000 votes written straight into the database (as a busy week would leave them),
-        // while the server runs: the answers document streams them all.
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open((server->dataDir() + "/bramble.db").toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 10000);
-        QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_stmt *insert = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db,
-                                    "INSERT INTO votes (poll_id, choice, created) "
-                                    "VALUES ((SELECT MAX(id) FROM polls), ?, 0)",
-                                    -1, &insert, nullptr),
-                 SQLITE_OK);
-        for (int i = 0; i < 100000; ++i) {
-            sqlite3_bind_int(insert, 1, 1 + i % 3);
-            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        // However many votes there are, the document lists at most 10,000 entries, in the
+        // proportions of the counts (the app draws only shares); below that, every vote.
+        QVERIFY(insertVotes(server->dataDir(), 100000));
+        QString out;
+        QVERIFY(server->runAdmin({"poll", "results"}, &out));
+        const auto count = [&out](int answer) {
+            const QRegularExpression line(QStringLiteral("\\n  %1\\. [^\\n]*: (\\d+)").arg(answer));
+            return line.match(out).captured(1).toLongLong();
+        };
+        const qint64 counts[3] = {count(1), count(2), count(3)};
+        const qint64 total = counts[0] + counts[1] + counts[2];
+        QVERIFY2(total > 100000, qPrintable(out));
+        QVERIFY2(out.contains("Total: " + QString::number(total)), qPrintable(out));
 
         auto c = kit::client(*server);
-        const auto started = std::chrono::steady_clock::now();
         auto r = c->Get(kit::path("wufoo/wufoo_answers.php").c_str());
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         QVERIFY(r);
         QCOMPARE(r->status, 200);
-        QCOMPARE(r->get_header_value("Transfer-Encoding"), std::string("chunked")); // streamed, not built whole
+        QCOMPARE(r->get_header_value("Content-Length"), std::to_string(r->body.size()));
         bool wellFormed = false;
         const auto all = entries(r->body, &wellFormed);
         QVERIFY(wellFormed);
-        QCOMPARE(all.size(), std::size_t(100001)); // and the one vote above
-        qInfo("100,001 entries, %zu bytes, in %lld ms", r->body.size(), static_cast<long long>(ms));
-        QString out;
-        QVERIFY(server->runAdmin({"poll", "results"}, &out));
-        QVERIFY2(out.contains("Total: 100001"), qPrintable(out));
+        QCOMPARE(all.size(), std::size_t(10000));
+        const std::string labels[3] = {"Selsig", "Asgwrn", "Bisgedi"}; // the poll set above
+        for (int i = 0; i < 3; ++i) {
+            const auto listed = std::count(all.begin(), all.end(), labels[i]);
+            const double share = double(counts[i]) * 10000.0 / double(total);
+            QVERIFY2(std::abs(double(listed) - share) < 1.0,
+                     qPrintable(QString("%1 listed for a share of %2").arg(listed).arg(share)));
+        }
+        qInfo("%lld votes: %zu entries, %zu bytes", static_cast<long long>(total), all.size(), r->body.size());
     }
 };
 

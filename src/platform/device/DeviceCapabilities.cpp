@@ -1,5 +1,7 @@
 #include "DeviceCapabilities.h"
 
+#include "platform/webview/WebViewModule.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <QAudioDevice>
@@ -29,14 +31,13 @@ bool DeviceCapabilities::hasMicrophone()
     return fakeDevice("BRAMBLE_MIC") || !QMediaDevices::audioInputs().isEmpty();
 }
 
-bool DeviceCapabilities::hasWebView()
-{
-    return qEnvironmentVariable("BRAMBLE_NO_WEBVIEW") != QLatin1String("1");
-}
+bool DeviceCapabilities::hasWebView() { return WebViewModule::isAvailable(); }
 
 bool DeviceCapabilities::hasRatingPrompt()
 {
-    return false; // app-store rating prompts exist only on phone and tablet builds
+    // App-store rating prompts exist only on phone and tablet builds; BRAMBLE_RATING_PROMPT=1
+    // asks for the stand-in of tests and demos.
+    return qEnvironmentVariable("BRAMBLE_RATING_PROMPT") == QLatin1String("1");
 }
 
 bool DeviceCapabilities::hasGestures()

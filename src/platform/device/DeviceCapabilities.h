@@ -1,8 +1,9 @@
 #pragma once
 
 // What this device offers. A desktop build answers from Qt's device lists; the fake devices
-// for tests and demos count as present (BRAMBLE_CAMERA, BRAMBLE_MIC), and BRAMBLE_NO_WEBVIEW=1
-// stands in for a device without an embedded web view.
+// for tests and demos count as present (BRAMBLE_CAMERA, BRAMBLE_MIC, BRAMBLE_RATING_PROMPT=1).
+// The embedded web view is there when its module is (WebViewModule); BRAMBLE_NO_WEBVIEW=1
+// stands in for a device without.
 namespace DeviceCapabilities {
 bool hasCamera();
 bool hasMicrophone();

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The device's app-store rating dialog. Phone and tablet builds provide one; this desktop build
-// offers none, so instance() is null and callers take their "no prompt" path.
+// offers none, so instance() is null and callers take their "no prompt" path (unless
+// BRAMBLE_RATING_PROMPT=1 asks for the stand-in of tests and demos).
 class RatingPrompt : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Stage3DManager.h"
 
 #include "GpuViewport.h"
+#include "SharedGlContext.h"
 #include "Stage3DProxy.h"
 #include "platform/io/Ticker.h"
 
@@ -49,6 +50,8 @@ Stage3DProxy *Stage3DManager::getFreeStage3DProxy()
         }
         auto *viewport = qobject_cast<GpuViewport *>(view->viewport());
         if (!viewport) {
+            // Before the window's first GL widget, so that its context shares with the web engine's.
+            SharedGlContext::ensure();
             viewport = new GpuViewport;
             view->setViewport(viewport);
         }

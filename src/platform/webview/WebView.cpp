@@ -1,14 +1,14 @@
 #include "WebView.h"
 
-#include "platform/io/Log.h"
+#include "WebEngineModule.h"
+#include "WebViewModule.h"
 #include "platform/display/Stage.h"
-#include "WebPage.h"
+#include "platform/io/Log.h"
 
 #include <QChildEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace {
 QList<WebView *> &allViews()
@@ -23,33 +23,21 @@ WebView::WebView(const QRectF &viewport, QGraphicsItem *parent) : DisplayObject(
 {
     setName(QStringLiteral("web_view"));
     allViews().append(this);
-    m_view = new QWebEngineView;
-    m_view->hide();
-    // No menu that could lead out of the page (back, reload, view source).
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_page = new WebPage(m_view);
-    m_view->setPage(m_page);
-    m_page->setNavigationHook([this](const QUrl &url) {
-        if (!m_hook || m_hook(url))
-            return true;
-        // The engine reports a cancelled navigation as a stopped or failed load; those are
-        // not the page's errors.
-        m_cancelled.append(url);
-        if (m_cancelled.size() > CANCELLED_KEPT)
-            m_cancelled.removeFirst();
-        return false;
+    WebEngineModule *module = WebViewModule::load();
+    if (!module)
+        return;
+    m_surface = module->createSurface();
+    m_native = m_surface->widget();
+    m_native->hide();
+    m_surface->setListener({
+        [this](const QUrl &url) { return allowNavigation(url); },
+        [this](const QUrl &url, bool ok, int errorCode, const QString &reason) { loadFinished(url, ok, errorCode, reason); },
+        // The page's own script errors, where it went wrong (the pages shown take no personal input).
+        [](const QUrl &source, int line, const QString &message) {
+            Log::line(QStringLiteral("[ WebView ] script error at %1:%2: %3").arg(source.path()).arg(line).arg(message.left(200)));
+        },
     });
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (m_cancelled.contains(info.url()))
-            return;
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-            emit loadComplete(info.url());
-        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-            Log::line(QStringLiteral("[ WebView ] load of %1 failed (error %2)").arg(info.url().path()).arg(info.errorCode()));
-            emit loadError(info.url(), info.errorString());
-        }
-    });
-    watchKeys(m_view);
+    watchKeys(m_native);
 }
 
 WebView::~WebView()
@@ -60,6 +48,34 @@ WebView::~WebView()
 
 QList<WebView *> WebView::instances() { return allViews(); }
 
+bool WebView::isDisposed() const { return !m_native; }
+
+QWidget *WebView::nativeView() const { return m_native; }
+
+bool WebView::allowNavigation(const QUrl &url)
+{
+    if (!m_hook || m_hook(url))
+        return true;
+    // The engine reports a cancelled navigation as a stopped or failed load; those are not the
+    // page's errors.
+    m_cancelled.append(url);
+    if (m_cancelled.size() > CANCELLED_KEPT)
+        m_cancelled.removeFirst();
+    return false;
+}
+
+void WebView::loadFinished(const QUrl &url, bool ok, int errorCode, const QString &reason)
+{
+    if (m_cancelled.contains(url))
+        return;
+    if (ok) {
+        emit loadComplete(url);
+        return;
+    }
+    Log::line(QStringLiteral("[ WebView ] load of %1 failed (error %2)").arg(url.path()).arg(errorCode));
+    emit loadError(url, reason);
+}
+
 void WebView::setViewport(const QRectF &viewport)
 {
     m_viewport = viewport;
@@ -68,44 +84,47 @@ void WebView::setViewport(const QRectF &viewport)
 
 void WebView::loadURL(const QUrl &url)
 {
-    if (!m_page)
+    if (!m_native)
         return;
     m_requested = url;
-    m_page->load(url);
+    m_surface->load(url);
 }
 
 QUrl WebView::url() const
 {
-    if (!m_page)
+    if (!m_native)
         return m_requested;
-    const QUrl current = m_page->url();
+    const QUrl current = m_surface->url();
     return current.isEmpty() ? m_requested : current;
 }
 
 void WebView::runJavaScript(const QString &statement)
 {
-    if (m_page)
-        m_page->runJavaScript(statement);
+    if (m_native)
+        m_surface->runJavaScript(statement, {});
+}
+
+void WebView::evaluate(const QString &script, std::function<void(const QVariant &)> result)
+{
+    if (m_native)
+        m_surface->runJavaScript(script, std::move(result));
 }
 
 void WebView::dispose()
 {
-    if (!m_view)
+    if (!m_native)
         return;
-    QWebEngineView *view = m_view;
-    if (m_page) {
-        m_page->setNavigationHook({});
-        disconnect(m_page, nullptr, this, nullptr);
-    }
+    QWidget *native = m_native;
+    m_surface->setListener({});
     m_hook = {};
-    m_view = nullptr;
-    m_page = nullptr;
-    view->hide();
+    m_native = nullptr;
+    m_surface = nullptr;
+    native->hide();
     // Later: dispose may run inside one of the page's own notifications.
-    view->deleteLater();
+    native->deleteLater();
 }
 
-bool WebView::isShown() const { return m_view && isOnStage() && isVisible(); }
+bool WebView::isShown() const { return m_native && isOnStage() && isVisible(); }
 
 QVariant WebView::itemChange(GraphicsItemChange change, const QVariant &value)
 {
@@ -125,27 +144,26 @@ void WebView::onRemovedFromStage() { updateNativeView(); }
 
 void WebView::attachToHost()
 {
-    if (!m_view || !scene() || scene()->views().isEmpty())
+    if (!m_native || !scene() || scene()->views().isEmpty())
         return;
     QGraphicsView *host = scene()->views().constFirst();
-    if (m_view->parentWidget() != host)
-        m_view->setParent(host);
+    if (m_native->parentWidget() != host)
+        m_native->setParent(host);
 }
 
 void WebView::updateNativeView()
 {
-    if (!m_view)
+    if (!m_native)
         return;
-    QWidget *host = m_view->parentWidget();
-    auto *graphicsView = qobject_cast<QGraphicsView *>(host);
+    auto *graphicsView = qobject_cast<QGraphicsView *>(m_native->parentWidget());
     if (!isShown() || !graphicsView) {
-        m_view->hide();
+        m_native->hide();
         return;
     }
     const QPoint topLeft = graphicsView->viewport()->mapTo(graphicsView, graphicsView->mapFromScene(m_viewport.topLeft()));
-    m_view->setGeometry(QRect(topLeft, m_viewport.size().toSize()));
-    m_view->show();
-    m_view->raise();
+    m_native->setGeometry(QRect(topLeft, m_viewport.size().toSize()));
+    m_native->show();
+    m_native->raise();
 }
 
 void WebView::watchKeys(QObject *object)

@@ -5,15 +5,18 @@
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 
-#include <QWebEngineView>
-class WebPage;
+class QWidget;
+class WebEngineSurface;
 
-// An embedded web view: a native QWebEngineView laid over the stage's graphics view, so it is
-// drawn above every display node. The node stands for it in the display tree: the view is
-// shown only while the node is on the stage and visible, at the node's viewport rectangle
-// (stage pixels). The page loads whether it is shown or not.
+// An embedded web view: the web engine's native widget laid over the stage's graphics view,
+// so it is drawn above every display node. The node stands for it in the display tree: the
+// view is shown only while the node is on the stage and visible, at the node's viewport
+// rectangle (stage pixels). The page loads whether it is shown or not. The engine comes from
+// the web-view module (WebViewModule), loaded by the first view if the layer has not loaded it
+// already; without the module the view is born disposed.
 class WebView : public DisplayObject
 {
     Q_OBJECT
@@ -29,9 +32,11 @@ public:
     QUrl url() const;
     // Runs one statement in the page's script; the result is not waited for.
     void runJavaScript(const QString &statement);
+    // Runs a script and hands its value to result on a later turn (for tests and tools).
+    void evaluate(const QString &script, std::function<void(const QVariant &)> result);
     // Closes the page and drops the native view; nothing is reported afterwards.
     void dispose();
-    bool isDisposed() const { return !m_view; }
+    bool isDisposed() const;
 
     // Asked before each navigation of the page; returning false cancels it.
     using LocationHook = std::function<bool(const QUrl &url)>;
@@ -41,8 +46,8 @@ public:
     bool isShown() const;
     // The web views that exist (for the automation channel's report of the screen).
     static QList<WebView *> instances();
-    // The native view (tests reach the page through it).
-    QWebEngineView *nativeView() const { return m_view; }
+    // The native widget (tests check where it is and send it keys).
+    QWidget *nativeView() const;
 
 signals:
     void loadComplete(const QUrl &url);
@@ -55,13 +60,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool allowNavigation(const QUrl &url);
+    void loadFinished(const QUrl &url, bool ok, int errorCode, const QString &reason);
     void attachToHost();
     void updateNativeView();
     void watchKeys(QObject *object);
 
     QRectF m_viewport;
-    QPointer<QWebEngineView> m_view;
-    QPointer<WebPage> m_page;
+    // The surface lives as long as its native widget.
+    QPointer<QWidget> m_native;
+    WebEngineSurface *m_surface = nullptr;
     LocationHook m_hook;
     QUrl m_requested;
     QList<QUrl> m_cancelled;

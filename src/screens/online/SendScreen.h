@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -12,19 +10,20 @@ class FilterButton;
 
 // The message to the show: a subject (pre-filled), the message and the sender's address,
 // mailed to the show's mailbox through the mail script by one Email object. A sender address
-// that fails the address rule is reported on the form and nothing is sent.
+// that fails the address rule is reported on the form and nothing is sent; an accepted one is
+// sent once a grown-up has answered the parental gate.
 class SendScreen : public State
 {
     Q_OBJECT
 public:
     SendScreen();
     void onReady() override;
-    void purge() override;
 
     Email *email() const { return m_email; }
 
 private:
     void send();
+    void post();
     void sent();
     void failed();
     void setSendLive(bool live);
@@ -37,6 +36,4 @@ private:
     FilterButton *m_sendButton = nullptr;
     Email *m_email = nullptr;
     bool m_sendLive = true;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QMetaObject::Connection> m_emailReactions;
 };

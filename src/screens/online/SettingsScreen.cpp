@@ -10,6 +10,7 @@
 #include "core/StateManager.h"
 #include "platform/device/RatingPrompt.h"
 #include "platform/display/Stage.h"
+#include "ui/ParentalGate.h"
 
 namespace {
 // Window part, language key.
@@ -35,15 +36,15 @@ void SettingsScreen::onReady()
     fillTexts();
     m_audioButton->gotoAndStop(Save::volume() == 1 ? 1 : 2);
 
-    m_reactions << connect(m_art->button(QStringLiteral("rate_btn")), &DisplayObject::clicked, this,
-                           &SettingsScreen::openRatingPrompt);
-    m_reactions << connect(m_langButton, &DisplayObject::clicked, this, &SettingsScreen::toggleLanguage);
-    m_reactions << connect(m_audioButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSound);
+    react(connect(m_art->button(QStringLiteral("rate_btn")), &DisplayObject::clicked, this,
+                  &SettingsScreen::openRatingPrompt));
+    react(connect(m_langButton, &DisplayObject::clicked, this, &SettingsScreen::toggleLanguage));
+    react(connect(m_audioButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSound));
 
     Clip *close = ScreenParts::addCornerButton(this, QStringLiteral("CloseBtn2"), ScreenParts::Corner::TopRight, 20);
-    m_reactions << connect(close, &DisplayObject::clicked, this, [] {
+    react(connect(close, &DisplayObject::clicked, this, [] {
         StateManager::stateNamed(Global::back_screen.isEmpty() ? QStringLiteral("MenuScreen") : Global::back_screen);
-    });
+    }));
 }
 
 void SettingsScreen::fillTexts()
@@ -74,19 +75,14 @@ void SettingsScreen::toggleSound()
 
 void SettingsScreen::openRatingPrompt()
 {
-    RatingPrompt *prompt = RatingPrompt::instance();
-    if (!prompt)
+    if (!RatingPrompt::instance())
         return;
-    // None of the prompt's five outcomes changes anything on this screen.
-    prompt->show(Lang::text(QStringLiteral("rate_lbl")), Lang::text(QStringLiteral("rate_msg")),
-                 Lang::text(QStringLiteral("rate_now")), Lang::text(QStringLiteral("rate_no")),
-                 Lang::text(QStringLiteral("rate_never")));
-}
-
-void SettingsScreen::purge()
-{
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
-    State::purge();
+    // The prompt leads to the app store: a grown-up answers first.
+    ParentalGate::ask(this, [] {
+        RatingPrompt *prompt = RatingPrompt::instance();
+        // None of the prompt's five outcomes changes anything on this screen.
+        prompt->show(Lang::text(QStringLiteral("rate_lbl")), Lang::text(QStringLiteral("rate_msg")),
+                     Lang::text(QStringLiteral("rate_now")), Lang::text(QStringLiteral("rate_no")),
+                     Lang::text(QStringLiteral("rate_never")));
+    });
 }

@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 
 class Clip;
 
@@ -15,7 +13,6 @@ class SettingsScreen : public State
 public:
     SettingsScreen();
     void onReady() override;
-    void purge() override;
 
 private:
     void fillTexts();
@@ -27,5 +24,4 @@ private:
     Clip *m_title = nullptr;
     Clip *m_langButton = nullptr;
     Clip *m_audioButton = nullptr;
-    QList<QMetaObject::Connection> m_reactions;
 };

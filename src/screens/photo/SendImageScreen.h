@@ -3,8 +3,6 @@
 #include "core/State.h"
 #include "platform/io/Signal.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -17,8 +15,9 @@ class TextField;
 // The photo send form, an overlay of the sticker editor: a tilted preview of
 // StickerScreen::final_bmd, the friend's and the user's addresses, a subject, a message and a
 // tick box that sends the picture to the show's mailbox as well (after the terms are
-// accepted). Sending writes the picture to "img/bramble_<time>.jpg" in the storage folder and
-// runs one EmailAttachment exchange for the friend, then one for the show.
+// accepted). Every send waits for a grown-up's answer to the parental gate first. Sending
+// writes the picture to "img/bramble_<time>.jpg" in the storage folder and runs one
+// EmailAttachment exchange for the friend, then one for the show.
 class SendImageScreen : public State
 {
     Q_OBJECT
@@ -48,6 +47,7 @@ public:
 private:
     void toggleTick();
     void send();
+    void passedGate();
     void startSending();
     void friendSent();
     void allSent();
@@ -71,6 +71,5 @@ private:
     EmailAttachment *m_email = nullptr;
     QString m_file;
     bool m_sendLive = true;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QMetaObject::Connection> m_emailReactions;
+    ConnectionScope m_emailReactions;
 };

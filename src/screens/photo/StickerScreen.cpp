@@ -124,44 +124,42 @@ void StickerScreen::onReady()
     m_instructions->setPos(m_home->x() - m_instructions->width() - m, int(m_instructions->height()) / 2 + m);
     showUndo();
 
-    m_listeners << connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); });
-    m_listeners << connect(m_back, &DisplayObject::clicked, this, [] { StateManager::state<CameraScreen>(); });
-    m_listeners << connect(m_forward, &DisplayObject::clicked, this, [this] { flatten(); });
-    m_listeners << connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); });
-    m_listeners << connect(m_undo, &DisplayObject::clicked, this, [this] { undo(); });
+    react(connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); }));
+    react(connect(m_back, &DisplayObject::clicked, this, [] { StateManager::state<CameraScreen>(); }));
+    react(connect(m_forward, &DisplayObject::clicked, this, [this] { flatten(); }));
+    react(connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); }));
+    react(connect(m_undo, &DisplayObject::clicked, this, [this] { undo(); }));
     // A press on the photo itself puts the handles away.
-    m_listeners << connect(Global::stage, &Stage::pointerDown, this, [this](QPointF pos) {
+    react(connect(Global::stage, &Stage::pointerDown, this, [this](QPointF pos) {
         if (!overBar(pos) && Global::stage->targetAt(pos) == this)
             m_manager->hideHandlers();
-    });
+    }));
     // One set of listeners for every pull from the bar: a press leaves nothing behind.
-    m_listeners << connect(Global::stage, &Stage::pointerMoved, this, &StickerScreen::pointerMoved);
-    m_listeners << connect(Global::stage, &Stage::pointerUp, this, &StickerScreen::pointerUp);
-    m_listeners << connect(Global::stage, &Stage::keyDown, this, &StickerScreen::keyDown);
-    m_listeners << connect(Global::stage, &Stage::wheeled, this,
-                           [this](QPointF, double notches, Qt::KeyboardModifiers modifiers) { wheel(notches, modifiers); });
+    react(connect(Global::stage, &Stage::pointerMoved, this, &StickerScreen::pointerMoved));
+    react(connect(Global::stage, &Stage::pointerUp, this, &StickerScreen::pointerUp));
+    react(connect(Global::stage, &Stage::keyDown, this, &StickerScreen::keyDown));
+    react(connect(Global::stage, &Stage::wheeled, this,
+                  [this](QPointF, double notches, Qt::KeyboardModifiers modifiers) { wheel(notches, modifiers); }));
 
     // What the manager reports goes into the undo list.
-    m_listeners << connect(m_manager, &FreeTransformManager::changed, this,
-                           [this](DisplayObject *sticker, const QTransform &before, bool stepwise) {
-                               m_history.record(StickerHistory::kindOf(before, fullTransform(sticker)),
-                                                recordOf(sticker, before), Ticker::instance().now(), stepwise);
-                               showUndo();
-                           });
-    m_listeners << connect(m_manager, &FreeTransformManager::removing, this, [this](DisplayObject *sticker, const QTransform &before) {
+    react(connect(m_manager, &FreeTransformManager::changed, this, [this](DisplayObject *sticker, const QTransform &before, bool stepwise) {
+        m_history.record(StickerHistory::kindOf(before, fullTransform(sticker)), recordOf(sticker, before),
+                         Ticker::instance().now(), stepwise);
+        showUndo();
+    }));
+    react(connect(m_manager, &FreeTransformManager::removing, this, [this](DisplayObject *sticker, const QTransform &before) {
         m_history.record(StickerHistory::Delete, recordOf(sticker, before));
         showUndo();
-    });
+    }));
     // A sticker let go over the bar goes back into it.
-    m_listeners << connect(m_manager, &FreeTransformManager::dropped, this,
-                           [this](DisplayObject *sticker, const QTransform &before, QPointF pos) {
-                               if (overBar(pos))
-                                   deleteSticker(sticker, before);
-                           });
-    m_listeners << connect(m_manager, &FreeTransformManager::binOverChanged, this, [this](bool over) {
+    react(connect(m_manager, &FreeTransformManager::dropped, this, [this](DisplayObject *sticker, const QTransform &before, QPointF pos) {
+        if (overBar(pos))
+            deleteSticker(sticker, before);
+    }));
+    react(connect(m_manager, &FreeTransformManager::binOverChanged, this, [this](bool over) {
         m_bin->gotoAndStop(over ? QStringLiteral("over") : QStringLiteral("rest"));
         m_bin->setScale(_sf * (over ? BIN_OVER_SCALE : 1));
-    });
+    }));
 }
 
 void StickerScreen::buildBar()
@@ -196,7 +194,7 @@ void StickerScreen::buildBar()
         offset = int(offset + wc + 30 * _sf);
         m_row->addChild(cell);
         m_cells << cell;
-        m_listeners << connect(cell, &DisplayObject::pressed, this, [this, cell](QPointF at) { pressCell(cell, at); });
+        react(connect(cell, &DisplayObject::pressed, this, [this, cell](QPointF at) { pressCell(cell, at); }));
     }
     m_barHeight = hc;
 
@@ -522,9 +520,7 @@ void StickerScreen::openOptions()
 
 void StickerScreen::closeOptions()
 {
-    for (const auto &c : std::as_const(m_optionListeners))
-        disconnect(c);
-    m_optionListeners.clear();
+    m_optionListeners.release();
     if (m_options) {
         m_options->removeFromParent();
         m_options->deleteLater();
@@ -614,9 +610,6 @@ void StickerScreen::purge()
         Global::stage->setGestureMode(false);
     setTouchesOn(true);
     disconnect(m_infoRemoved);
-    for (const auto &c : std::as_const(m_listeners))
-        disconnect(c);
-    m_listeners.clear();
     closeOptions();
     if (m_scroller)
         m_scroller->removeScrollControll();

@@ -136,7 +136,6 @@ private:
     StickerHistory m_history;
     int m_nextId = 1;
 
-    QList<QMetaObject::Connection> m_listeners;
-    QList<QMetaObject::Connection> m_optionListeners;
+    ConnectionScope m_optionListeners;
     QMetaObject::Connection m_infoRemoved;
 };

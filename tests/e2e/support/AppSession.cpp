@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 
 AppSession::AppSession() : AppSession(Options()) {}
 
@@ -68,9 +71,10 @@ bool AppSession::start(int timeoutMs)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(m_options.environment);
     m_process.setProcessEnvironment(env);
-    m_process.start(QStringLiteral(BRAMBLE_APP_BIN), {});
+    const QString program = m_options.program.isEmpty() ? QStringLiteral(BRAMBLE_APP_BIN) : m_options.program;
+    m_process.start(program, m_options.arguments);
     if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(QStringLiteral(BRAMBLE_APP_BIN), m_process.errorString());
+        m_error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
         return false;
     }
     // The channel opens right after the window: try until it answers.
@@ -134,6 +138,61 @@ QJsonObject AppSession::tapWhenReady(const QString &path, int timeoutMs)
             return reply;
         QTest::qWait(200);
     }
+}
+
+bool AppSession::answerGate(bool right, int timeoutMs)
+{
+    const QJsonObject shown = send({{QStringLiteral("cmd"), QStringLiteral("wait")}, {QStringLiteral("name"), QStringLiteral("ParentalGateMC")},
+                                    {QStringLiteral("timeout_ms"), timeoutMs}},
+                                   timeoutMs + 5000);
+    if (!shown.value(QLatin1String("ok")).toBool()) {
+        m_error = QStringLiteral("no parental gate: ") + text(shown);
+        return false;
+    }
+    // The nodes of that name inside the gate's window.
+    auto gateNodes = [this](const QString &name) {
+        QList<QJsonObject> found;
+        const QJsonArray nodes = send({{QStringLiteral("cmd"), QStringLiteral("find")}, {QStringLiteral("name"), name}})
+                                     .value(QLatin1String("nodes")).toArray();
+        for (const QJsonValue &node : nodes)
+            if (node.toObject().value(QLatin1String("path")).toString().contains(QLatin1String("/ParentalGateMC/")))
+                found << node.toObject();
+        return found;
+    };
+    const QList<QJsonObject> questions = gateNodes(QStringLiteral("question_txt"));
+    if (questions.isEmpty()) {
+        m_error = QStringLiteral("the gate has no question");
+        return false;
+    }
+    static const QStringList english{"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    static const QStringList welsh{"dim", "un", "dau", "tri", "pedwar", "pump", "chwech", "saith", "wyth", "naw"};
+    const QString question = questions.first().value(QLatin1String("text")).toString();
+    QList<int> digits;
+    for (const QString &word : question.split(QRegularExpression(QStringLiteral("[\\s,.]+")), Qt::SkipEmptyParts)) {
+        const QString lower = word.toLower();
+        const int digit = english.contains(lower) ? int(english.indexOf(lower)) : int(welsh.indexOf(lower));
+        if (digit >= 0)
+            digits << digit;
+    }
+    if (digits.size() != 3) {
+        m_error = QStringLiteral("cannot read the gate's question: ") + question;
+        return false;
+    }
+    if (!right)
+        std::reverse(digits.begin(), digits.end());
+    const QList<QJsonObject> keys = gateNodes(QStringLiteral("key_txt"));
+    for (int digit : digits) {
+        QString path;
+        for (const QJsonObject &key : keys)
+            if (key.value(QLatin1String("text")).toString() == QString::number(digit))
+                path = key.value(QLatin1String("path")).toString().section(QLatin1Char('/'), 0, -2);
+        const QJsonObject reply = send({{QStringLiteral("cmd"), QStringLiteral("tap")}, {QStringLiteral("path"), path}});
+        if (path.isEmpty() || !reply.value(QLatin1String("ok")).toBool()) {
+            m_error = QStringLiteral("cannot tap the key %1: ").arg(digit) + text(reply);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AppSession::reconnect(int timeoutMs)

@@ -38,6 +38,8 @@ public:
         QProcessEnvironment environment; // added to the app's environment
         QString serverSeedFolder;       // empty: the shipped documents
         QStringList serverArguments;
+        QString program;                // empty: the built app; else e.g. an installed one
+        QStringList arguments;          // the program's arguments
     };
 
     AppSession();
@@ -55,6 +57,11 @@ public:
     // refused (outside the window, covered) until they have arrived, which on a busy machine
     // can take longer than their animation. Returns the last reply.
     QJsonObject tapWhenReady(const QString &path, int timeoutMs = 10000);
+    // Answers the parental gate once it shows, as a grown-up reading it would: the three number
+    // words of its question (Welsh or English) tapped on its keypad, or (right = false) the
+    // keys of the same digits in reverse, which is never the answer. False with errorString()
+    // when no gate shows or a key is not found.
+    bool answerGate(bool right = true, int timeoutMs = 10000);
     // Sends a raw line (for malformed requests) and returns the reply.
     QJsonObject sendLine(const QByteArray &line, int timeoutMs = 20000);
     // Drops the connection and connects again (the channel serves one client at a time).

@@ -5,6 +5,7 @@
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "core/State.h"
+#include "ui/ParentalGate.h"
 
 #include <QtTest>
 
@@ -61,9 +62,12 @@ private slots:
         spinUntil([] { return false; }, 200);
         QCOMPARE(server.totalRequests(), 0);
 
-        // Corrected, the next press clears the errors and sends.
+        QVERIFY(!ScreenFixture::gate()); // nothing to ask a grown-up about
+
+        // Corrected, the next press clears the errors and sends once a grown-up answers.
         field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
         screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(screens.answerGate());
         QVERIFY(errorsHidden());
         QVERIFY(field(QStringLiteral("error_txt"))->text().isEmpty());
         QVERIFY(spinUntil([&] { return server.totalRequests() == 1; }));
@@ -79,6 +83,7 @@ private slots:
         Clip *send = clip(QStringLiteral("SendButton"));
         screens.tap(send);
         QCOMPARE(send->opacity(), 0.5);
+        QVERIFY(screens.answerGate());
         screens.tap(send); // inert while sending
         QVERIFY(spinUntil([] { return clip(QStringLiteral("send_confirm"))->isVisible(); }));
         QVERIFY(!field(QStringLiteral("note_lbl"))->isVisible());
@@ -97,6 +102,7 @@ private slots:
         screens.show(QStringLiteral("SendScreen"));
         field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
         screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(screens.answerGate());
         QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
         Clip *dialog = clip(QStringLiteral("GenericMessage"));
         QCOMPARE(field(QStringLiteral("message_txt"))->parentItem() != dialog, true);
@@ -125,12 +131,15 @@ private slots:
         field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
         field(QStringLiteral("message_txt"))->setPlainText(QStringLiteral("First try"));
         screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(screens.answerGate());
         QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
         Clip *dialog = clip(QStringLiteral("GenericMessage"));
         QCOMPARE(dialog->childClip(QStringLiteral("confirm_btn"))->currentFrame(), 1);
         QVERIFY(dialog->childClip(QStringLiteral("back_btn"))->isVisible());
         field(QStringLiteral("message_txt"))->setPlainText(QStringLiteral("Second try"));
         screens.tap(dialog->childClip(QStringLiteral("confirm_btn")));
+        // Trying again is another send: the gate asks again.
+        QVERIFY(screens.answerGate());
         QVERIFY(spinUntil([] { return clip(QStringLiteral("send_confirm"))->isVisible(); }));
         const std::vector<HttpTestServer::Request> requests = server.requests();
         QCOMPARE(requests.size(), size_t(2));
@@ -146,6 +155,7 @@ private slots:
         screens.show(QStringLiteral("SendScreen"));
         field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
         screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(screens.answerGate());
         QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }));
         screens.tap(clip(QStringLiteral("GenericMessage"))->childClip(QStringLiteral("back_btn")));
         screens.advance(10);
@@ -153,6 +163,53 @@ private slots:
         QVERIFY(!clip(QStringLiteral("GenericMessage")));
         QCOMPARE(server.requestCount("/app/php/send.php"), 1);
         QCOMPARE(clip(QStringLiteral("SendButton"))->opacity(), 1.0);
+    }
+
+    // Nothing is sent until a grown-up answers: closing the gate, or three wrong answers, sends
+    // nothing and frees the button; the right answer sends once, and the next send asks again.
+    void aGrownUpAnswersBeforeEverySend_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("three wrong answers") << "wrong";
+    }
+
+    void aGrownUpAnswersBeforeEverySend()
+    {
+        QFETCH(QString, how);
+        HttpTestServer server;
+        server.setReply("/app/php/send.php", "1", 200, "text/plain");
+        ScreenFixture screens(server.url(QStringLiteral("app/")));
+        screens.show(QStringLiteral("SendScreen"));
+        field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
+        Clip *send = clip(QStringLiteral("SendButton"));
+        screens.tap(send);
+        ParentalGate *gate = ScreenFixture::gate();
+        QVERIFY(gate);
+        // The home button stays above the gate.
+        State *screen = ScreenFixture::current();
+        QCOMPARE(screen->childIndex(clip(QStringLiteral("HomeBtn"))), screen->numChildren() - 1);
+        if (how == QLatin1String("close")) {
+            screens.tap(gate->closeButton());
+        } else {
+            for (int i = 0; i < ParentalGate::MAX_WRONG; ++i)
+                QVERIFY(screens.answerGate(false));
+        }
+        screens.advance(10);
+        QVERIFY(!ScreenFixture::gate());
+        QCOMPARE(send->opacity(), 1.0);
+        spinUntil([] { return false; }, 200);
+        QCOMPARE(server.totalRequests(), 0);
+
+        screens.tap(send);
+        QVERIFY(screens.answerGate());
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("send_confirm"))->isVisible(); }));
+        QCOMPARE(server.requestCount("/app/php/send.php"), 1);
+        screens.advance(10);
+        screens.tap(clip(QStringLiteral("GenericMessage"))->childClip(QStringLiteral("confirm_btn")));
+        screens.advance(10);
+        screens.tap(send);
+        QVERIFY(ScreenFixture::gate());
     }
 
     void aFailedSendShowsTheErrorAndFreesTheButton()
@@ -163,6 +220,7 @@ private slots:
         screens.show(QStringLiteral("SendScreen"));
         field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("young.viewer@example.org"));
         screens.tap(clip(QStringLiteral("SendButton")));
+        QVERIFY(screens.answerGate());
         QVERIFY(spinUntil([] { return !field(QStringLiteral("error_txt"))->text().isEmpty(); }));
         QCOMPARE(field(QStringLiteral("error_txt"))->text(), Lang::text(QStringLiteral("send_error_txt")));
         QCOMPARE(clip(QStringLiteral("SendButton"))->opacity(), 1.0);

@@ -5,6 +5,10 @@
 #include "core/Save.h"
 #include "core/State.h"
 #include "app/Global.h"
+#include "platform/device/RatingPrompt.h"
+#include "ui/ParentalGate.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -102,6 +106,33 @@ private slots:
         QCOMPARE(settings->numChildren(), children);
         QCOMPARE(Save::language(), QStringLiteral("cy"));
         QCOMPARE(Save::volume(), 1.0);
+    }
+
+    // Where the device has a prompt (here the stand-in), a grown-up answers before it opens:
+    // closing the gate or three wrong answers open nothing; the right answer opens it once.
+    void theRatePromptWaitsForAGrownUp()
+    {
+        qputenv("BRAMBLE_RATING_PROMPT", "1");
+        ScreenFixture screens;
+        screens.show(QStringLiteral("SettingsScreen"));
+        QSignalSpy shown(RatingPrompt::instance(), &RatingPrompt::promptShown);
+        screens.tap(clip(QStringLiteral("rate_btn")));
+        QVERIFY(ScreenFixture::gate());
+        screens.tap(ScreenFixture::gate()->closeButton());
+        screens.advance(10);
+        QVERIFY(!ScreenFixture::gate());
+        screens.tap(clip(QStringLiteral("rate_btn")));
+        for (int i = 0; i < ParentalGate::MAX_WRONG; ++i)
+            QVERIFY(screens.answerGate(false));
+        screens.advance(10);
+        QVERIFY(!ScreenFixture::gate());
+        QCOMPARE(shown.count(), 0);
+        screens.tap(clip(QStringLiteral("rate_btn")));
+        QVERIFY(screens.answerGate());
+        QCOMPARE(shown.count(), 1);
+        screens.advance(10);
+        QVERIFY(!ScreenFixture::gate());
+        qunsetenv("BRAMBLE_RATING_PROMPT");
     }
 };
 

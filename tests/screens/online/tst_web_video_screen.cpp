@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QUrlQuery>
-#include <QWebEnginePage>
 #include <QtTest>
 
 namespace {
@@ -34,11 +33,10 @@ double currentTime(WebView *view)
 {
     double result = -1;
     bool done = false;
-    view->nativeView()->page()->runJavaScript(QStringLiteral("document.getElementById('player').currentTime"),
-                                              [&](const QVariant &value) {
-                                                  result = value.toDouble();
-                                                  done = true;
-                                              });
+    view->evaluate(QStringLiteral("document.getElementById('player').currentTime"), [&](const QVariant &value) {
+        result = value.toDouble();
+        done = true;
+    });
     spinUntil([&] { return done; }, 5000);
     return result;
 }
@@ -97,7 +95,7 @@ private slots:
         QVERIFY(queries[0].toDouble(&number) < 1 && number);
 
         // Leaving disposes of the page.
-        QPointer<QWebEngineView> native = player()->webView()->nativeView();
+        QPointer<QWidget> native = player()->webView()->nativeView();
         StateManager::stateNamed("MenuScreen");
         QVERIFY(spinUntil([&] { return native.isNull(); }));
     }
@@ -108,7 +106,7 @@ private slots:
         StateManager::stateNamed("VideoScreen");
         VideoScreen *screen = player();
         QVERIFY(spinUntil([&] { return screen->webView() != nullptr; }));
-        QPointer<QWebEngineView> native = screen->webView()->nativeView();
+        QPointer<QWidget> native = screen->webView()->nativeView();
         QPointer<WebViewBridge> bridge = screen->bridge();
         // The home button, above the overlay, leads back to the list.
         app.stage().click(WatchFixture::centreOf(screen->findDescendant("HomeBtn")));

@@ -10,6 +10,7 @@
 #include "platform/io/Storage.h"
 #include "screens/photo/EmailAttachment.h"
 #include "screens/photo/SendImageScreen.h"
+#include "ui/ParentalGate.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -98,6 +99,26 @@ struct Form
             fixture.advance(0);
             return dialog(symbol) != nullptr;
         }, 20000);
+    }
+    ParentalGate *gate() const
+    {
+        auto *gate = qobject_cast<ParentalGate *>(form->findDescendant(QStringLiteral("ParentalGate")));
+        return gate && gate->isOnStage() ? gate : nullptr;
+    }
+    // Taps the open gate's keys: its answer, or three keys that are not; false without a gate.
+    bool answerGate(bool right = true)
+    {
+        ParentalGate *open = gate();
+        if (!open)
+            return false;
+        QList<int> digits = open->question().digits();
+        if (!right)
+            std::reverse(digits.begin(), digits.end());
+        const QList<int> keypad = open->question().keypad();
+        for (int digit : digits)
+            tap(open->key(int(keypad.indexOf(digit)) + 1));
+        fixture.advance(10);
+        return true;
     }
     bool loaderShown() const { return form->findDescendant(QStringLiteral("LoaderScreen")) != nullptr; }
     QStringList pictureFiles() const
@@ -205,6 +226,7 @@ private slots:
         f.tap(f.part(QStringLiteral("submit_confirm")));
         f.fill(FRIEND, CHILD);
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QVERIFY(!f.dialog(QStringLiteral("TandCMC")));
         QVERIFY(f.loaderShown());
         QCOMPARE(f.form->sendButton()->opacity(), 0.5);
@@ -242,6 +264,7 @@ private slots:
         Form f;
         f.fill(FRIEND, CHILD);
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         f.choose(QStringLiteral("TandCMC"), "confirm_btn");
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         f.choose(QStringLiteral("GenericMessage"), "confirm_btn");
@@ -250,6 +273,7 @@ private slots:
 
         f.field(QStringLiteral("to_txt"))->setPlainText(QStringLiteral("other.friend@example.org"));
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QVERIFY(!f.dialog(QStringLiteral("TandCMC")));
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         const QStringList mails = server.mails();
@@ -267,6 +291,7 @@ private slots:
         Form f;
         f.fill(FRIEND, CHILD);
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QVERIFY(f.dialog(QStringLiteral("TandCMC")));
         QVERIFY(!f.loaderShown());
         spinUntil([] { return false; }, 200);
@@ -289,6 +314,7 @@ private slots:
         Form f;
         f.fill(FRIEND, CHILD);
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QCOMPARE(f.form->sendButton()->opacity(), 0.5);
         f.choose(QStringLiteral("TandCMC"), "back_btn");
         QVERIFY(!f.dialog(QStringLiteral("TandCMC")));
@@ -300,7 +326,50 @@ private slots:
         QVERIFY(f.pictureFiles().isEmpty());
         // Still usable: the next press asks again.
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QVERIFY(f.dialog(QStringLiteral("TandCMC")));
+    }
+
+    // Nothing leaves the form until a grown-up answers the gate, which comes before the terms:
+    // closing it, or three wrong answers, sends nothing and frees the button.
+    void aGrownUpAnswersBeforeTheTerms_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("three wrong answers") << "wrong";
+    }
+    void aGrownUpAnswersBeforeTheTerms()
+    {
+        QFETCH(QString, how);
+        Server server;
+        QVERIFY(server.start());
+        Form f;
+        f.fill(FRIEND, CHILD);
+        f.tap(f.form->sendButton());
+        QVERIFY(f.gate());
+        QVERIFY(!f.dialog(QStringLiteral("TandCMC")));
+        QCOMPARE(f.form->sendButton()->opacity(), 0.5);
+        if (how == QLatin1String("close")) {
+            f.tap(f.gate()->closeButton());
+        } else {
+            for (int i = 0; i < ParentalGate::MAX_WRONG; ++i)
+                QVERIFY(f.answerGate(false));
+        }
+        f.fixture.advance(10);
+        QVERIFY(!f.gate());
+        QVERIFY(!f.dialog(QStringLiteral("TandCMC")));
+        QCOMPARE(f.form->sendButton()->opacity(), 1.0);
+        spinUntil([] { return false; }, 300);
+        QCOMPARE(server.uploads().size(), 0);
+        QCOMPARE(server.mails().size(), 0);
+        QVERIFY(f.pictureFiles().isEmpty());
+
+        f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
+        QVERIFY(f.dialog(QStringLiteral("TandCMC")));
+        f.choose(QStringLiteral("TandCMC"), "confirm_btn");
+        QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
+        QCOMPARE(server.mails().size(), 2);
     }
 
     void aRefusedAddressMarksItsField_data()
@@ -358,6 +427,7 @@ private slots:
         f.tap(f.part(QStringLiteral("submit_confirm")));
         f.fill(FRIEND, CHILD);
         f.tap(f.form->sendButton());
+        QVERIFY(f.answerGate());
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         QVERIFY(!f.loaderShown());
         QCOMPARE(f.field(QStringLiteral("error_txt"))->text(), Lang::text(QStringLiteral("send_error_txt")));
@@ -375,6 +445,8 @@ private slots:
         f.field(QStringLiteral("from_txt"))->setPlainText(QStringLiteral("grown.up@example.org"));
         server.clearCounts();
         f.choose(QStringLiteral("GenericMessage"), "confirm_btn");
+        // Trying again is another send: the gate asks again.
+        QVERIFY(f.answerGate());
         QVERIFY(f.loaderShown());
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         QVERIFY(f.part(QStringLiteral("send_confirm"))->isVisible());

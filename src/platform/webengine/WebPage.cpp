@@ -1,7 +1,5 @@
 #include "WebPage.h"
 
-#include "platform/io/Log.h"
-
 #include <QWebEngineSettings>
 
 WebPage::WebPage(QObject *parent) : QWebEnginePage(parent)
@@ -23,7 +21,6 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                        const QString &sourceID)
 {
-    // The page's own script errors, where it went wrong (the pages shown take no personal input).
-    if (level == ErrorMessageLevel)
-        Log::line(QStringLiteral("[ WebView ] script error at %1:%2: %3").arg(QUrl(sourceID).path()).arg(lineNumber).arg(message.left(200)));
+    if (level == ErrorMessageLevel && m_scriptError)
+        m_scriptError(QUrl(sourceID), lineNumber, message);
 }

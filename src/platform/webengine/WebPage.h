@@ -4,16 +4,19 @@
 #include <functional>
 
 // A web page that asks its owner before every navigation of its main frame; the owner may
-// cancel it (the bridge takes its messages out of the locations it cancels).
+// cancel it (the bridge takes its messages out of the locations it cancels). Errors in the
+// page's own script go to the owner too.
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     // Returns false to cancel the navigation to that location.
     using NavigationHook = std::function<bool(const QUrl &url)>;
+    using ScriptErrorHook = std::function<void(const QUrl &source, int line, const QString &message)>;
 
     explicit WebPage(QObject *parent = nullptr);
     void setNavigationHook(NavigationHook hook) { m_hook = std::move(hook); }
+    void setScriptErrorHook(ScriptErrorHook hook) { m_scriptError = std::move(hook); }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -22,4 +25,5 @@ protected:
 
 private:
     NavigationHook m_hook;
+    ScriptErrorHook m_scriptError;
 };

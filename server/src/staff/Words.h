@@ -1,0 +1,123 @@
+#pragma once
+#include "DeskLanguage.h"
+
+// Every text of the staff desk, in English and Welsh side by side. "{1}", "{2}" are filled in
+// by DeskLanguage::say.
+namespace bramble::words {
+
+// The frame of every page
+inline constexpr Phrase deskName{"Staff desk", "Desg y staff"};
+inline constexpr Phrase showName{"Bramble a Fidget", "Bramble a Fidget"};
+inline constexpr Phrase signedInAs{"Signed in as {1}", "Wedi mewngofnodi fel {1}"};
+inline constexpr Phrase signOut{"Sign out", "Allgofnodi"};
+inline constexpr Phrase otherLanguage{"Cymraeg", "English"};
+inline constexpr Phrase sections{"Sections of the desk", "Adrannau'r ddesg"};
+inline constexpr Phrase navPoll{"Poll", "Pôl"};
+inline constexpr Phrase navPhotos{"Photos", "Lluniau"};
+inline constexpr Phrase navMessages{"Messages", "Negeseuon"};
+inline constexpr Phrase navVideos{"Videos", "Fideos"};
+inline constexpr Phrase navDocuments{"Documents", "Dogfennau"};
+inline constexpr Phrase navOutbox{"Outbox", "Post allan"};
+
+// Signing in
+inline constexpr Phrase signInTitle{"Sign in to the staff desk", "Mewngofnodi i ddesg y staff"};
+inline constexpr Phrase signInIntro{"Run the poll, choose photos and messages for the programme, and look after the app's videos and documents.",
+                                    "Rhedeg y pôl, dewis lluniau a negeseuon i'r rhaglen, a gofalu am fideos a dogfennau'r ap."};
+inline constexpr Phrase name{"Name", "Enw"};
+inline constexpr Phrase password{"Password", "Cyfrinair"};
+inline constexpr Phrase signIn{"Sign in", "Mewngofnodi"};
+inline constexpr Phrase signInRefused{"That name and password do not match. Please try again.",
+                                      "Nid yw'r enw a'r cyfrinair yn cyfateb. Rhowch gynnig arall arni."};
+inline constexpr Phrase signInTooMany{"Too many attempts. Please wait a quarter of an hour and try again.",
+                                      "Gormod o gynigion. Arhoswch chwarter awr a rhowch gynnig arall arni."};
+inline constexpr Phrase signInExpired{"The sign-in form had expired. Please try again.",
+                                      "Roedd y ffurflen wedi dod i ben. Rhowch gynnig arall arni."};
+inline constexpr Phrase signedOut{"You have signed out.", "Rydych wedi allgofnodi."};
+inline constexpr Phrase noStaffHint{"Ask the server's administrator for a name and password.",
+                                    "Gofynnwch i weinyddwr y gweinydd am enw a chyfrinair."};
+
+// Refusals of the frame
+inline constexpr Phrase formExpired{"This form has expired (or did not come from the desk). Go back, reload the page and try again.",
+                                    "Mae'r ffurflen hon wedi dod i ben (neu nid o'r ddesg y daeth hi). Ewch yn ôl, ail-lwythwch y dudalen a rhowch gynnig arall arni."};
+inline constexpr Phrase notFoundTitle{"Page not found", "Heb ddod o hyd i'r dudalen"};
+inline constexpr Phrase notFound{"There is nothing at this address. It may have been deleted.",
+                                 "Does dim byd yn y cyfeiriad hwn. Efallai ei fod wedi'i ddileu."};
+inline constexpr Phrase backTo{"Back to {1}", "Yn ôl i {1}"};
+inline constexpr Phrase somethingWrong{"Something went wrong on the server; nothing was changed. Please try again.",
+                                       "Aeth rhywbeth o'i le ar y gweinydd; ni newidiwyd dim. Rhowch gynnig arall arni."};
+inline constexpr Phrase tooLarge{"That file is too large for the desk.", "Mae'r ffeil honno'n rhy fawr i'r ddesg."};
+
+// The poll
+inline constexpr Phrase pollTitle{"Poll of the week", "Pôl yr wythnos"};
+inline constexpr Phrase pollCurrent{"This week's question", "Cwestiwn yr wythnos"};
+inline constexpr Phrase pollNone{"There is no poll yet. Start one below.", "Does dim pôl eto. Dechreuwch un isod."};
+inline constexpr Phrase pollStarted{"Started {1} · poll {2}", "Dechreuwyd {1} · pôl {2}"};
+inline constexpr Phrase welsh{"Welsh", "Cymraeg"};
+inline constexpr Phrase english{"English", "Saesneg"};
+inline constexpr Phrase question{"Question", "Cwestiwn"};
+inline constexpr Phrase answerN{"Answer {1}", "Ateb {1}"};
+inline constexpr Phrase pollResults{"Results so far", "Y canlyniadau hyd yma"};
+inline constexpr Phrase pollLiveHint{"The chart follows the votes by itself, every few seconds.",
+                                     "Mae'r siart yn dilyn y pleidleisiau ei hun, bob ychydig eiliadau."};
+inline constexpr Phrase totalVotes{"{1} votes in all", "{1} pleidlais i gyd"};
+inline constexpr Phrase updatedAt{"updated {1}", "diweddarwyd {1}"};
+inline constexpr Phrase pollNew{"Start a new poll", "Dechrau pôl newydd"};
+inline constexpr Phrase pollNewIntro{"Write the question and its three answers in both languages. The app counts the votes by the Welsh answers, so they must all differ. The new poll starts with no votes; this week's poll moves to the past polls.",
+                                     "Ysgrifennwch y cwestiwn a'i dri ateb yn y ddwy iaith. Mae'r ap yn cyfrif y pleidleisiau yn ôl yr atebion Cymraeg, felly rhaid iddyn nhw i gyd fod yn wahanol. Mae'r pôl newydd yn dechrau heb bleidlais; mae pôl yr wythnos hon yn symud at y polau blaenorol."};
+inline constexpr Phrase pollNewButton{"Start the new poll", "Dechrau'r pôl newydd"};
+inline constexpr Phrase pollNewConfirm{"Start the new poll now? This week's poll ends.", "Dechrau'r pôl newydd nawr? Daw pôl yr wythnos hon i ben."};
+inline constexpr Phrase pollPublished{"The new poll is in the app now. Its votes start from nought.",
+                                      "Mae'r pôl newydd yn yr ap nawr. Mae ei bleidleisiau'n dechrau o ddim."};
+inline constexpr Phrase pollPast{"Past polls", "Polau blaenorol"};
+inline constexpr Phrase pollPastNone{"No earlier polls yet.", "Dim polau cynharach eto."};
+inline constexpr Phrase pollFieldQuestion{"the {1} question", "y cwestiwn {1}"};
+inline constexpr Phrase pollFieldAnswer{"{1} answer {2}", "ateb {1} {2}"};
+inline constexpr Phrase pollEmpty{"Please fill in {1}.", "Llenwch {1}, os gwelwch yn dda."};
+inline constexpr Phrase pollTooLong{"Please shorten {1}.", "Byrhewch {1}, os gwelwch yn dda."};
+inline constexpr Phrase pollNotText{"Please take the line break or control character out of {1}.",
+                                    "Tynnwch y toriad llinell neu'r nod rheoli o {1}, os gwelwch yn dda."};
+inline constexpr Phrase pollWelshRepeated{"Two Welsh answers are the same. The app counts the votes by the Welsh answers, so each one must be different.",
+                                          "Mae dau ateb Cymraeg yr un fath. Mae'r ap yn cyfrif y pleidleisiau yn ôl yr atebion Cymraeg, felly rhaid i bob un fod yn wahanol."};
+inline constexpr Phrase pollNotStarted{"The new poll was not started.", "Ni ddechreuwyd y pôl newydd."};
+
+// Photos and messages for the programme
+inline constexpr Phrase photosTitle{"Photos for the programme", "Lluniau i'r rhaglen"};
+inline constexpr Phrase photosIntro{"Pictures children sent to the show with the box \"Submit to Bramble a Fidget\" ticked (they accepted the terms), newest first.",
+                                    "Lluniau a anfonodd plant at y rhaglen gyda'r blwch \"Anfon at Bramble a Fidget\" wedi'i dicio (maen nhw wedi derbyn yr amodau), y diweddaraf yn gyntaf."};
+inline constexpr Phrase photosNone{"No photos here yet.", "Dim lluniau yma eto."};
+inline constexpr Phrase messagesTitle{"Messages for the programme", "Negeseuon i'r rhaglen"};
+inline constexpr Phrase messagesIntro{"Messages children sent to the show from the app, newest first. A sender's address shows only when you open the message, and each opening is written in the audit log.",
+                                      "Negeseuon a anfonodd plant at y rhaglen o'r ap, y diweddaraf yn gyntaf. Dim ond pan fyddwch yn agor y neges y daw cyfeiriad yr anfonwr i'r golwg, ac mae pob agoriad yn cael ei gofnodi yn y log archwilio."};
+inline constexpr Phrase messagesNone{"No messages here yet.", "Dim negeseuon yma eto."};
+inline constexpr Phrase filterAll{"All ({1})", "Y cyfan ({1})"};
+inline constexpr Phrase filterUnmarked{"Not yet marked ({1})", "Heb eu marcio ({1})"};
+inline constexpr Phrase filterOnAir{"On air ({1})", "Ar yr awyr ({1})"};
+inline constexpr Phrase filterNotForBroadcast{"Not for broadcast ({1})", "Nid ar gyfer darlledu ({1})"};
+inline constexpr Phrase showWhich{"Show", "Dangos"};
+inline constexpr Phrase markOnAir{"On air", "Ar yr awyr"};
+inline constexpr Phrase markNotForBroadcast{"Not for broadcast", "Nid ar gyfer darlledu"};
+inline constexpr Phrase markClear{"Clear the mark", "Clirio'r marc"};
+inline constexpr Phrase markedBy{"marked by {1}", "marciwyd gan {1}"};
+inline constexpr Phrase open{"Open", "Agor"};
+inline constexpr Phrase deleteIt{"Delete", "Dileu"};
+inline constexpr Phrase sentOn{"Sent {1}", "Anfonwyd {1}"};
+inline constexpr Phrase subject{"Subject", "Pwnc"};
+inline constexpr Phrase message{"Message", "Neges"};
+inline constexpr Phrase noSubject{"(no subject)", "(dim pwnc)"};
+inline constexpr Phrase noMessage{"(no message)", "(dim neges)"};
+inline constexpr Phrase senderAddress{"Sender's address", "Cyfeiriad yr anfonwr"};
+inline constexpr Phrase addressLogged{"Opening this page was written in the audit log.", "Cafodd agor y dudalen hon ei gofnodi yn y log archwilio."};
+inline constexpr Phrase photoAlt{"Photo sent {1}", "Llun a anfonwyd {1}"};
+inline constexpr Phrase photoN{"Photo {1}", "Llun {1}"};
+inline constexpr Phrase messageN{"Message {1}", "Neges {1}"};
+inline constexpr Phrase deletePhotoConfirm{"Delete this photo for good? Its picture is deleted too.", "Dileu'r llun hwn am byth? Mae'r ffeil yn cael ei dileu hefyd."};
+inline constexpr Phrase deleteMessageConfirm{"Delete this message for good?", "Dileu'r neges hon am byth?"};
+inline constexpr Phrase markedOnAir{"{1} is marked on air.", "{1}: y marc yw \"ar yr awyr\"."};
+inline constexpr Phrase markedNotForBroadcast{"{1} is marked not for broadcast.", "{1}: y marc yw \"nid ar gyfer darlledu\"."};
+inline constexpr Phrase markCleared{"{1} has no mark now.", "{1}: dim marc nawr."};
+inline constexpr Phrase deleted{"{1} is deleted.", "Dilëwyd {1}."};
+inline constexpr Phrase newer{"Newer", "Mwy newydd"};
+inline constexpr Phrase older{"Older", "Hŷn"};
+inline constexpr Phrase pageN{"Page {1}", "Tudalen {1}"};
+
+} // namespace bramble::words

@@ -1,0 +1,5 @@
+#include "WebEnginePlugin.h"
+
+#include "EngineSurface.h"
+
+WebEngineSurface *WebEnginePlugin::createSurface() { return new EngineSurface; }
