@@ -38,6 +38,10 @@ private:
     void buildPresenter();
     void buildFeatures();
     void buildSettingsButton();
+    // Inert at half opacity: the device lacks what the feature needs.
+    void dim(Clip *button);
+    // The race's button while the GPU context is still being made.
+    void waitForGpuContext(Clip *button, const QString &screen);
 
     Clip *m_art = nullptr;
     DisplayObject *m_presenter = nullptr;
