@@ -20,6 +20,7 @@ void Save::init()
         s_store->setInteger(QStringLiteral("map1score"), 0);
         s_store->setInteger(QStringLiteral("map2score"), 0);
         s_store->setInteger(QStringLiteral("map3score"), 0);
+        s_store->setInteger(QStringLiteral("sending"), 1);
     }
     s_store->flush();
 }
@@ -51,3 +52,8 @@ int Save::map2score() { return int(store().integer(QStringLiteral("map2score")))
 void Save::setMap2score(int value) { store().setInteger(QStringLiteral("map2score"), value); }
 int Save::map3score() { return int(store().integer(QStringLiteral("map3score"))); }
 void Save::setMap3score(int value) { store().setInteger(QStringLiteral("map3score"), value); }
+bool Save::sending()
+{
+    return !store().contains(QStringLiteral("sending")) || store().integer(QStringLiteral("sending")) != 0;
+}
+void Save::setSending(bool on) { store().setInteger(QStringLiteral("sending"), on ? 1 : 0); }

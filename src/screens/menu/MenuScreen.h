@@ -16,8 +16,8 @@ class MenuScreen : public State
 {
     Q_OBJECT
 public:
-    // What a feature needs of the device to be live.
-    enum class Needs { Nothing, WebView, Camera, GpuContext };
+    // What a feature needs of the device (or of a grown-up's settings) to be live.
+    enum class Needs { Nothing, WebView, Camera, GpuContext, Sending };
     // One feature button: its clip, label field, button (also the text's key in the language
     // document), the screen it opens and what it needs.
     struct Feature
@@ -34,7 +34,7 @@ public:
     void onReady() override;
     void purge() override;
 
-    // Whether the feature's button is live on this device.
+    // Whether the feature's button is live on this device and with these settings.
     static bool isLive(const Feature &feature);
 
 private:
