@@ -85,17 +85,18 @@ QJsonObject AutomationApp::stateFields()
     QJsonValue score = QJsonValue::Null;
     if (player && player->hasScore())
         score = player->score();
-    return {{QStringLiteral("language"), open ? Save::language() : Lang::language()},
-            {QStringLiteral("volume"), open ? Save::volume() : 1.0},
-            {QStringLiteral("map1score"), open ? Save::map1score() : 0},
-            {QStringLiteral("map2score"), open ? Save::map2score() : 0},
-            {QStringLiteral("map3score"), open ? Save::map3score() : 0},
-            {QStringLiteral("currentTrack"), Global::currentTrack ? QJsonValue(Global::currentTrack->name()) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("dogID"), player ? player->dogID() : 0},
-            {QStringLiteral("score"), score},
-            {QStringLiteral("best_score"), Global::best_score},
-            {QStringLiteral("mic"), Global::mic != nullptr},
-            {QStringLiteral("back_screen"), Global::back_screen}};
+    QJsonObject fields{{QStringLiteral("language"), open ? Save::language() : Lang::language()},
+                       {QStringLiteral("volume"), open ? Save::volume() : 1.0},
+                       {QStringLiteral("currentTrack"), Global::currentTrack ? QJsonValue(Global::currentTrack->name())
+                                                                             : QJsonValue(QJsonValue::Null)},
+                       {QStringLiteral("dogID"), player ? player->dogID() : 0},
+                       {QStringLiteral("score"), score},
+                       {QStringLiteral("best_score"), Global::best_score},
+                       {QStringLiteral("mic"), Global::mic != nullptr},
+                       {QStringLiteral("back_screen"), Global::back_screen}};
+    for (int track = 1; track <= Save::TRACKS; ++track)
+        fields.insert(Save::bestScoreKey(track), open ? Save::bestScore(track) : 0);
+    return fields;
 }
 
 void AutomationApp::handle(const QString &cmd, const QJsonObject &request, const AutomationReply &reply)

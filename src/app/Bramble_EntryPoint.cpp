@@ -88,8 +88,9 @@ void Bramble_EntryPoint::openAndUpdate()
 {
     // Nothing before this point draws text; the font set-up wakes the font database.
     Fonts::registerEmbeddedFonts();
-    // No store rating prompt on this build (RatingPrompt::instance() is null, or the stand-in
-    // of tests and demos).
+    // The rating prompt would be made here; this build has none (RatingPrompt::instance() is
+    // null, or the stand-in of tests and demos).
+
     Save::init();
     AnalyticsManager::init();
     QString atlasFile;
@@ -97,7 +98,9 @@ void Bramble_EntryPoint::openAndUpdate()
         fail(atlasFile);
         return;
     }
-    // Multi-touch off and touches as single-pointer clicks: Qt turns touches into mouse events.
+    // Multi-touch stays off and touches arrive as single-pointer clicks without a switch: Qt
+    // turns touches into mouse events.
+
     KeepAwake::enable();
     Global::scaleFactor = scaleFactorFor(Global::stageWidth, Global::stageHeight);
 
@@ -185,7 +188,6 @@ void Bramble_EntryPoint::requestGpuContext()
             [this] { guarded([this] { gpuContextDone(true); }); }, Qt::SingleShotConnection);
     connect(Global::stage3DProxy, &Stage3DProxy::contextFailed, this,
             [this] { guarded([this] { gpuContextDone(false); }); }, Qt::SingleShotConnection);
-    Global::stage3DProxy->antiAlias = 0;
     Global::stage3DProxy->setColor(QColor(0x79F4F6));
     Global::stage3DProxy->setVisible(false);
 }
@@ -230,7 +232,7 @@ void Bramble_EntryPoint::handleKeyDown(KeyboardEvent &event)
         return;
     event.preventDefault();
     // Before the screens are registered the key changes nothing.
-    if (m_phase == Phase::Running && StateManager::isRegistered(QStringLiteral("MenuScreen")))
+    if (m_phase == Phase::Running)
         StateManager::state<MenuScreen>();
 }
 

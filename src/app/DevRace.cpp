@@ -2,45 +2,29 @@
 
 #include "Bramble.h"
 #include "Global.h"
-#include "screens/race/Contestant.h"
-#include "screens/race/Track.h"
-#include "content/XMLManager.h"
 #include "core/StateManager.h"
 #include "platform/io/Log.h"
-#include "platform/device/Microphone.h"
 #include "platform/io/Ticker.h"
+#include "screens/race/Contestant.h"
+#include "screens/race/RaceSetup.h"
+#include "screens/race/Track.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-std::shared_ptr<Track> trackNamed(const QString &name)
-{
-    if (Global::gamesLoader && Global::gamesLoader->xml()) {
-        for (pugi::xml_node game : Global::gamesLoader->xml()->document_element().children()) {
-            if (QString::fromUtf8(game.attribute("trackName").as_string()) == name)
-                return std::make_shared<Track>(name, game.attribute("time").as_double(),
-                                               game.attribute("finalInterval").as_double());
-        }
-    }
-    return std::make_shared<Track>(name, 30, 10);
-}
-
 void startRace(const QStringList &parts)
 {
-    static std::unique_ptr<Microphone> mic;
-    mic = Microphone::getMicrophone();
-    if (mic && !mic->isFake())
-        mic.reset(); // only a recording stands in for the child's voice here
-    if (mic)
-        mic->setGain(Global::gain);
-    Global::mic = mic.get();
-    Global::currentTrack = trackNamed(parts.value(0));
-    Global::contestant1 = std::make_shared<Contestant>();
-    Global::contestant1->setDogID(std::clamp(parts.value(1, QStringLiteral("1")).toInt(), 1, 4));
-    Global::currentContestant = Global::contestant1;
+    // Voice only when a recording stands in for the child's voice (BRAMBLE_MIC).
+    RaceSetup::start(!qEnvironmentVariable("BRAMBLE_MIC").isEmpty());
+    const QString name = parts.value(0);
+    if (std::shared_ptr<Track> track = RaceSetup::trackNamed(name))
+        Global::currentTrack = track;
+    else
+        Log::line(QStringLiteral("[ DevRace ] No track named '%1': racing %2").arg(name.left(32), Global::currentTrack->name()));
+    Global::currentContestant->setDogID(std::clamp(parts.value(1, QStringLiteral("1")).toInt(), 1, 4));
     Log::line(QStringLiteral("[ DevRace ] Racing %1 with dog %2 by %3").arg(Global::currentTrack->name())
-                  .arg(Global::currentContestant->dogID()).arg(mic ? QStringLiteral("voice") : QStringLiteral("touch")));
+                  .arg(Global::currentContestant->dogID()).arg(Global::mic ? QStringLiteral("voice") : QStringLiteral("touch")));
     StateManager::stateNamed(QStringLiteral("GameScreen"));
 }
 

@@ -223,12 +223,12 @@ void BitmapFile::download(const QUrl &img_url, const QString &custom_name, bool 
 {
     if (custom_name == DEFAULT_NAME) {
         const QStringList pieces = img_url.path().split(QLatin1Char('/'));
-        _file_name = pieces.mid(qMax<qsizetype>(0, pieces.size() - 2)).join(QLatin1Char('/'));
+        m_fileName = pieces.mid(qMax<qsizetype>(0, pieces.size() - 2)).join(QLatin1Char('/'));
     } else {
-        _file_name = custom_name;
+        m_fileName = custom_name;
     }
-    _auto_save = auto_save;
-    const QString name = _file_name;
+    m_autoSave = auto_save;
+    const QString name = m_fileName;
     HttpClient::shared().get(img_url, this, [this, name, auto_save](const HttpReply &reply) {
         if (!reply.ok) {
             Log::line(QStringLiteral("[BitmapFile]: download failed: ") + reply.error);

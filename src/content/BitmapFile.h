@@ -44,8 +44,8 @@ public:
 
     void load(const QString &path_name);
     void download(const QUrl &img_url, const QString &custom_name = DEFAULT_NAME, bool auto_save = false);
-    QString fileName() const { return _file_name; }
-    bool autoSave() const { return _auto_save; }
+    QString fileName() const { return m_fileName; }
+    bool autoSave() const { return m_autoSave; }
 
     // Frees the image of the node when it leaves the display tree (attach once per node).
     static void clearBitmapOnRemoval(Bitmap *node);
@@ -58,7 +58,7 @@ private:
     void report(QImage image);
     void reportLater(QImage image);
 
-    QString _file_name;
-    bool _auto_save = false;
+    QString m_fileName;
+    bool m_autoSave = false;
     int m_request = 0;
 };

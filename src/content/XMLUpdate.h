@@ -13,7 +13,6 @@ class XMLUpdate : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString XML_READY = QStringLiteral("xml_ready");
     // Far above any shipped document (a few KB), far below memory trouble.
     static constexpr qint64 MAX_DOCUMENT_BYTES = 4 * 1024 * 1024;
 

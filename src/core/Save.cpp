@@ -17,9 +17,8 @@ void Save::init()
     if (!s_store->contains(QStringLiteral("language"))) {
         s_store->setText(QStringLiteral("language"), DEFAULT_LANGUAGE);
         s_store->setReal(QStringLiteral("volume"), 1);
-        s_store->setInteger(QStringLiteral("map1score"), 0);
-        s_store->setInteger(QStringLiteral("map2score"), 0);
-        s_store->setInteger(QStringLiteral("map3score"), 0);
+        for (int track = 1; track <= TRACKS; ++track)
+            s_store->setInteger(bestScoreKey(track), 0);
         s_store->setInteger(QStringLiteral("sending"), 1);
     }
     s_store->flush();
@@ -46,12 +45,27 @@ QString Save::language() { return store().text(QStringLiteral("language")); }
 void Save::setLanguage(const QString &value) { store().setText(QStringLiteral("language"), value); }
 double Save::volume() { return store().real(QStringLiteral("volume")); }
 void Save::setVolume(double value) { store().setReal(QStringLiteral("volume"), value); }
-int Save::map1score() { return int(store().integer(QStringLiteral("map1score"))); }
-void Save::setMap1score(int value) { store().setInteger(QStringLiteral("map1score"), value); }
-int Save::map2score() { return int(store().integer(QStringLiteral("map2score"))); }
-void Save::setMap2score(int value) { store().setInteger(QStringLiteral("map2score"), value); }
-int Save::map3score() { return int(store().integer(QStringLiteral("map3score"))); }
-void Save::setMap3score(int value) { store().setInteger(QStringLiteral("map3score"), value); }
+
+QString Save::bestScoreKey(int track)
+{
+    if (track < 1 || track > TRACKS)
+        return {};
+    return QStringLiteral("map%1score").arg(track);
+}
+
+int Save::bestScore(int track)
+{
+    const QString key = bestScoreKey(track);
+    return key.isEmpty() ? 0 : int(store().integer(key));
+}
+
+void Save::setBestScore(int track, int score)
+{
+    const QString key = bestScoreKey(track);
+    if (!key.isEmpty())
+        store().setInteger(key, score);
+}
+
 bool Save::sending()
 {
     return !store().contains(QStringLiteral("sending")) || store().integer(QStringLiteral("sending")) != 0;

@@ -20,12 +20,13 @@ public:
     static void setLanguage(const QString &value);
     static double volume();
     static void setVolume(double value);
-    static int map1score();
-    static void setMap1score(int value);
-    static int map2score();
-    static void setMap2score(int value);
-    static int map3score();
-    static void setMap3score(int value);
+    // The best score of track 1 to 3, stored under map1score to map3score; any other track
+    // has none (reads 0, stores nothing).
+    static constexpr int TRACKS = 3;
+    static int bestScore(int track);
+    static void setBestScore(int track, int score);
+    // The stored value's name for track 1 to 3 ("map1score" ...); empty for any other.
+    static QString bestScoreKey(int track);
     // On unless a grown-up has switched it off; a store written before the switch existed
     // reads as on.
     static bool sending();

@@ -33,11 +33,22 @@ void State::onRemovedFromStage()
     if (!m_placed || m_purged)
         return;
     m_purged = true;
+    releaseReactions();
     purge();
+}
+
+void State::releaseReactions()
+{
+    m_reactions.release();
+    for (const QPointer<QObject> &node : std::exchange(m_tweened, {})) {
+        if (node)
+            Tween::killTweensOf(node);
+    }
 }
 
 void State::purge()
 {
+    releaseReactions();
     Ticker::instance().cancelOwnedBy(this);
     Tween::killTweensOf(this);
     Log::line(QStringLiteral("[ State ] purge"));

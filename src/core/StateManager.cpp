@@ -49,11 +49,6 @@ State *StateManager::current()
     return existing() ? existing()->m_current.data() : nullptr;
 }
 
-bool StateManager::isRegistered(const QString &name)
-{
-    return existing() && existing()->m_registry.contains(name);
-}
-
 QStringList StateManager::registeredNames()
 {
     return existing() ? existing()->m_order : QStringList();

@@ -33,7 +33,6 @@ public:
     static void stateTransition(const ScreenClass &screen, const TransitionFactory &type);
 
     static State *current();
-    static bool isRegistered(const QString &name);
     static QStringList registeredNames();
 
 signals:

@@ -43,8 +43,8 @@ void KineticScroller::addScrollControll(DisplayObject *content, DisplayObject *c
 
     const QRectF rect = this->contentRect();
     content->setScrollRect(QRectF(rect.topLeft(), m_windowSize));
-    _t1 = _t2 = scrollPosition();
-    _speed = 0;
+    m_t1 = m_t2 = scrollPosition();
+    m_speed = 0;
     m_downConnection = connect(stage, &Stage::pointerDown, this, &KineticScroller::onPress);
 }
 
@@ -62,8 +62,8 @@ void KineticScroller::removeScrollControll()
     m_container = nullptr;
     m_viewport = {};
     m_givenContentRect.reset();
-    _touching = _pending_move = false;
-    _speed = 0;
+    m_touching = m_pendingMove = false;
+    m_speed = 0;
 }
 
 void KineticScroller::cleanUp()
@@ -143,10 +143,10 @@ void KineticScroller::onPress(QPointF pos)
     if (!m_content || !insideContainer(pos))
         return;
     _valid_click = true;
-    _press_pos = int(along(pos));
-    _touching = true;
-    _press_time = Ticker::instance().now();
-    _prev_pos = _cur_pos = _press_pos;
+    m_pressPos = int(along(pos));
+    m_touching = true;
+    m_pressTime = Ticker::instance().now();
+    m_prevPos = m_curPos = m_pressPos;
     if (!m_upConnection) {
         m_moveConnection = connect(m_stage, &Stage::pointerMoved, this, &KineticScroller::onMove);
         m_upConnection = connect(m_stage, &Stage::pointerUp, this, &KineticScroller::onRelease);
@@ -154,16 +154,16 @@ void KineticScroller::onPress(QPointF pos)
     if (!m_frameConnection) {
         // From rest, frame time is measured from the press: the first step's dt is a frame's,
         // not the whole time the content lay still, so the speed cap holds from the start.
-        _last_time = _press_time;
+        m_lastTime = m_pressTime;
         m_frameConnection = connect(&Ticker::instance(), &Ticker::frame, this, &KineticScroller::frameStep);
     }
 }
 
 void KineticScroller::onMove(QPointF pos)
 {
-    _pending_move = true;
-    _cur_pos = along(pos);
-    if (std::abs(_cur_pos - _press_pos) > TAP_TOLERANCE)
+    m_pendingMove = true;
+    m_curPos = along(pos);
+    if (std::abs(m_curPos - m_pressPos) > TAP_TOLERANCE)
         _valid_click = false;
     // The pointer leaving the area ends the drag as a release.
     if (!insideContainer(pos))
@@ -176,16 +176,16 @@ void KineticScroller::onRelease(QPointF pos)
     if (!m_content)
         return;
     // No frame since the press (one at the press's own millisecond ran before it).
-    if (_press_time >= _last_time) {
-        if (along(pos) == _cur_pos) {
+    if (m_pressTime >= m_lastTime) {
+        if (along(pos) == m_curPos) {
             // A quick tap stops a glide dead.
-            _t1 = _t2 = scrollPosition();
-            _speed = 0;
+            m_t1 = m_t2 = scrollPosition();
+            m_speed = 0;
         } else {
             frameStep();
         }
     }
-    _touching = false;
+    m_touching = false;
 }
 
 void KineticScroller::frameStep()
@@ -193,11 +193,11 @@ void KineticScroller::frameStep()
     if (!m_content || !m_content->hasClipRect())
         return;
     const qint64 now = Ticker::instance().now();
-    const qint64 dt = now - _last_time;
+    const qint64 dt = now - m_lastTime;
     if (dt == 0)
         return;
-    _last_time += dt;
-    if (_touching || _pending_move)
+    m_lastTime += dt;
+    if (m_touching || m_pendingMove)
         fingerStep(double(dt));
     else
         freeStep(double(dt));
@@ -205,19 +205,19 @@ void KineticScroller::frameStep()
         return; // a listener of the position detached the controller
     // The finger is up once the release has been handled (a dropped momentum keeps the finger
     // listeners, and their moves still need frames).
-    if (!m_upConnection && _speed == 0 && inRange())
+    if (!m_upConnection && m_speed == 0 && inRange())
         stopFrames();
-    m_container->setMouseChildren(_speed == 0);
+    m_container->setMouseChildren(m_speed == 0);
 }
 
 void KineticScroller::fingerStep(double dt)
 {
     const double scale = contentScale();
-    double delta = _prev_pos / scale - _cur_pos / scale;
+    double delta = m_prevPos / scale - m_curPos / scale;
     if (!inRange())
         delta *= OVERSCROLL_FACTOR;
-    _prev_pos = _cur_pos;
-    _pending_move = false;
+    m_prevPos = m_curPos;
+    m_pendingMove = false;
     moveBy(delta, dt, MAX_SPEED);
 }
 
@@ -237,11 +237,11 @@ void KineticScroller::freeStep(double dt)
         x0 = r.end - r.window - REST_OFFSET;
     }
     const double dt2 = dt * dt;
-    double x = (_t1 * (f / dt + 2 / dt2) - _t2 / dt2 + k * x0) / (1 / dt2 + f / dt + k);
+    double x = (m_t1 * (f / dt + 2 / dt2) - m_t2 / dt2 + k * x0) / (1 / dt2 + f / dt + k);
     // Back from an overscroll, the content stops exactly at the bound.
-    if (_t1 < r.start && x > r.start)
+    if (m_t1 < r.start && x > r.start)
         x = r.start;
-    if (_t1 + r.window > r.end && x + r.window < r.end)
+    if (m_t1 + r.window > r.end && x + r.window < r.end)
         x = r.end - r.window;
     moveBy(x - p, dt, MAX_SPEED);
 }
@@ -255,18 +255,18 @@ void KineticScroller::moveBy(double delta, double dt, double maxSpeed)
     if (std::abs(delta / dt) > maxSpeed)
         delta = std::copysign(maxSpeed * dt, delta);
     setPosition(p + delta);
-    _speed = 0.5 * (delta / dt + _speed);
-    if (std::abs(_speed) < MIN_SPEED)
-        _speed = 0;
-    _t2 = _t1;
-    _t1 = p + delta;
+    m_speed = 0.5 * (delta / dt + m_speed);
+    if (std::abs(m_speed) < MIN_SPEED)
+        m_speed = 0;
+    m_t2 = m_t1;
+    m_t1 = p + delta;
     emit scrollPositionChange();
 }
 
 void KineticScroller::dropMomentum()
 {
-    _touching = false;
-    _t1 = _t2 = scrollPosition();
+    m_touching = false;
+    m_t1 = m_t2 = scrollPosition();
 }
 
 void KineticScroller::stopFingerListeners()

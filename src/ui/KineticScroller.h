@@ -27,8 +27,6 @@ class KineticScroller : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString SCROLL_POSITION_CHANGE = QStringLiteral("ScrollPositionChange");
-
     static constexpr double MIN_STEP = 2;           // units; shorter steps are dropped
     static constexpr double MIN_SPEED = 0.2;        // units/ms; slower smoothed speeds become 0
     static constexpr double MAX_SPEED = 4;          // units/ms; cap for finger and free motion
@@ -57,7 +55,7 @@ public:
     // True while the current or last touch counts as a tap.
     bool valid_click() const { return _valid_click; }
     // Smoothed speed in content units per millisecond.
-    double speed() const { return _speed; }
+    double speed() const { return m_speed; }
     // Whether frame ticks / the finger's move and release are being listened to (for tests).
     bool listensToFrames() const { return bool(m_frameConnection); }
     bool listensToFinger() const { return bool(m_upConnection); }
@@ -107,16 +105,16 @@ private:
     QSizeF m_windowSize;
 
     bool _valid_click = false;
-    bool _touching = false;
-    bool _pending_move = false;
-    int _press_pos = 0;
-    double _prev_pos = 0;
-    double _cur_pos = 0;
-    qint64 _last_time = 0;
-    qint64 _press_time = 0;
-    double _speed = 0;
-    double _t1 = 0; // "t-1": the latest window position
-    double _t2 = 0; // "t-2": the one before
+    bool m_touching = false;
+    bool m_pendingMove = false;
+    int m_pressPos = 0;
+    double m_prevPos = 0;
+    double m_curPos = 0;
+    qint64 m_lastTime = 0;
+    qint64 m_pressTime = 0;
+    double m_speed = 0;
+    double m_t1 = 0; // "t-1": the latest window position
+    double m_t2 = 0; // "t-2": the one before
 
     QMetaObject::Connection m_downConnection;
     QMetaObject::Connection m_moveConnection;

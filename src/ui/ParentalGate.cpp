@@ -86,9 +86,7 @@ void ParentalGate::answer(const QString &result)
     if (m_answered)
         return;
     m_answered = true;
-    for (const auto &connection : std::as_const(m_reactions))
-        disconnect(connection);
-    m_reactions.clear();
+    m_reactions.release();
     signal.dispatch(result);
     removeFromParent();
     deleteLater();
@@ -96,9 +94,7 @@ void ParentalGate::answer(const QString &result)
 
 void ParentalGate::purge()
 {
-    for (const auto &connection : std::as_const(m_reactions))
-        disconnect(connection);
-    m_reactions.clear();
+    m_reactions.release();
     signal.removeAll();
     MessageDialog::purge();
 }

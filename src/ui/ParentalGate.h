@@ -53,5 +53,5 @@ private:
     QList<int> m_typed;
     int m_wrong = 0;
     bool m_answered = false;
-    QList<QMetaObject::Connection> m_reactions;
+    ConnectionScope m_reactions;
 };

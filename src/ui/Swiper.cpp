@@ -30,27 +30,27 @@ Swiper::~Swiper()
 
 void Swiper::create_text(const QList<DisplayObject *> &pages)
 {
-    _pages = pages;
-    for (DisplayObject *page : _pages) {
+    m_pages = pages;
+    for (DisplayObject *page : m_pages) {
         addChild(page);
         showPage(page, false);
         _max_height = std::max(_max_height, page->height());
     }
 
     const double width = DisplayValues::stageWidth;
-    const int total = (_size + _pad) * int(_pages.size()) - _pad;
+    const int total = (_size + _pad) * int(m_pages.size()) - _pad;
     const int first = half(width) - half(total);
-    for (int i = 0; i < _pages.size(); ++i) {
+    for (int i = 0; i < m_pages.size(); ++i) {
         auto *dot = new SwipeCircle(_size);
         dot->setPos((_size + _pad) * i + first, _max_height + _size + _pad);
         addChild(dot);
-        _dots.append(dot);
+        m_dots.append(dot);
     }
 
     m_release = connect(this, &DisplayObject::released, this, &Swiper::onRelease);
-    if (!_pages.isEmpty()) {
-        _pages[0]->setX(half(width));
-        showPage(_pages[0], true);
+    if (!m_pages.isEmpty()) {
+        m_pages[0]->setX(half(width));
+        showPage(m_pages[0], true);
     }
     markDots();
 }
@@ -82,12 +82,12 @@ void Swiper::move_right()
 
 bool Swiper::isSliding() const
 {
-    return std::any_of(_pages.begin(), _pages.end(), [](DisplayObject *page) { return Tween::isTweening(page); });
+    return std::any_of(m_pages.begin(), m_pages.end(), [](DisplayObject *page) { return Tween::isTweening(page); });
 }
 
 void Swiper::slide(int step)
 {
-    const int count = int(_pages.size());
+    const int count = int(m_pages.size());
     if (count == 0)
         return;
     _prev_num = _current_num;
@@ -97,49 +97,49 @@ void Swiper::slide(int step)
         return;
 
     const double width = DisplayValues::stageWidth;
-    DisplayObject *outgoing = _pages[_prev_num];
-    DisplayObject *incoming = _pages[_current_num];
+    DisplayObject *outgoing = m_pages[_prev_num];
+    DisplayObject *incoming = m_pages[_current_num];
     // Forwards the old page leaves to the left and the new one comes from the right.
     const double outTo = step > 0 ? -width - half(outgoing->width()) : width + half(outgoing->width());
     const double inFrom = step > 0 ? width + half(incoming->width()) : -width - half(incoming->width());
-    _out_tween = Tween::to(outgoing, SPEED, {{"x", outTo}}, TweenVars().then([outgoing] { showPage(outgoing, false); }));
+    m_outTween = Tween::to(outgoing, SPEED, {{"x", outTo}}, TweenVars().then([outgoing] { showPage(outgoing, false); }));
     incoming->setX(inFrom);
     showPage(incoming, true);
-    _in_tween = Tween::to(incoming, SPEED, {{"x", double(half(width))}});
+    m_inTween = Tween::to(incoming, SPEED, {{"x", double(half(width))}});
     markDots();
 }
 
 void Swiper::finishSlides()
 {
     // The pages jump to their end places; the outgoing one is hidden by its completion.
-    if (QPointer<Tween> tween = _out_tween)
+    if (QPointer<Tween> tween = m_outTween)
         tween->finish();
-    if (QPointer<Tween> tween = _in_tween)
+    if (QPointer<Tween> tween = m_inTween)
         tween->finish();
-    _out_tween = nullptr;
-    _in_tween = nullptr;
+    m_outTween = nullptr;
+    m_inTween = nullptr;
 }
 
 void Swiper::markDots()
 {
-    if (_dots.isEmpty())
+    if (m_dots.isEmpty())
         return;
     // Only the shown page's dot is full (the one shown before is emptied).
-    for (int i = 0; i < _dots.size(); ++i) {
+    for (int i = 0; i < m_dots.size(); ++i) {
         if (i == _current_num)
-            _dots[i]->full_circle();
+            m_dots[i]->full_circle();
         else
-            _dots[i]->emtpy_circle();
+            m_dots[i]->emtpy_circle();
     }
 }
 
 void Swiper::cleanup()
 {
     Tween::killTweensOf(this);
-    for (DisplayObject *page : _pages)
+    for (DisplayObject *page : m_pages)
         Tween::killTweensOf(page);
-    _out_tween = nullptr;
-    _in_tween = nullptr;
+    m_outTween = nullptr;
+    m_inTween = nullptr;
     disconnect(m_release);
     m_release = {};
 }

@@ -44,8 +44,8 @@ public:
     double max_height() const { return _max_height; }
     int SIZE() const { return _size; }
     int PAD() const { return _pad; }
-    const QList<DisplayObject *> &pages() const { return _pages; }
-    const QList<SwipeCircle *> &dots() const { return _dots; }
+    const QList<DisplayObject *> &pages() const { return m_pages; }
+    const QList<SwipeCircle *> &dots() const { return m_dots; }
     bool isSliding() const;
 
 private:
@@ -55,14 +55,14 @@ private:
     void markDots();
     static void showPage(DisplayObject *page, bool shown);
 
-    QList<DisplayObject *> _pages;
-    QList<SwipeCircle *> _dots;
+    QList<DisplayObject *> m_pages;
+    QList<SwipeCircle *> m_dots;
     int _current_num = 0;
     int _prev_num = 0;
     double _max_height = 0;
     int _size = 0;
     int _pad = 0;
-    QPointer<Tween> _out_tween;
-    QPointer<Tween> _in_tween;
+    QPointer<Tween> m_outTween;
+    QPointer<Tween> m_inTween;
     QMetaObject::Connection m_release;
 };

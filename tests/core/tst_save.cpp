@@ -22,9 +22,9 @@ private slots:
         QVERIFY(QFile::exists(m_dir.filePath("bramble_data.json")));
         QCOMPARE(Save::language(), QStringLiteral("cy"));
         QCOMPARE(Save::volume(), 1.0);
-        QCOMPARE(Save::map1score(), 0);
-        QCOMPARE(Save::map2score(), 0);
-        QCOMPARE(Save::map3score(), 0);
+        QCOMPARE(Save::bestScore(1), 0);
+        QCOMPARE(Save::bestScore(2), 0);
+        QCOMPARE(Save::bestScore(3), 0);
         QVERIFY(Save::sending());
         QVERIFY(Save::store().contains("sending"));
     }
@@ -34,15 +34,15 @@ private slots:
         Save::init();
         Save::setLanguage("en");
         Save::setVolume(0);
-        Save::setMap2score(7);
+        Save::setBestScore(2, 7);
         Save::setSending(false);
         Save::closeForTesting();
         Save::init();
         QVERIFY(!Save::sending());
         QCOMPARE(Save::language(), QStringLiteral("en"));
         QCOMPARE(Save::volume(), 0.0);
-        QCOMPARE(Save::map2score(), 7);
-        QCOMPARE(Save::map1score(), 0);
+        QCOMPARE(Save::bestScore(2), 7);
+        QCOMPARE(Save::bestScore(1), 0);
     }
 
     void partialStoreIsNotFilled()
@@ -54,7 +54,7 @@ private slots:
         Save::init();
         QCOMPARE(Save::language(), QStringLiteral("en"));
         QCOMPARE(Save::volume(), 0.0); // a missing volume means silence
-        QCOMPARE(Save::map3score(), 0);
+        QCOMPARE(Save::bestScore(3), 0);
         QVERIFY(!Save::store().contains("volume"));
         QVERIFY(Save::sending()); // written before the switch existed: sending stays on
     }

@@ -26,7 +26,6 @@ public:
     explicit Stage3DProxy(QObject *parent = nullptr);
     ~Stage3DProxy() override;
 
-    int antiAlias = 0;
     QColor color() const { return m_color; }
     void setColor(QColor color) { m_color = color; }
     bool visible() const { return m_visible; }

@@ -26,7 +26,6 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     void setSize(int width, int height);
-    int antiAlias = 0;
 
     // The background: a texture stretched over the whole view behind the scene.
     void setBackground(TextureMaterial *material) { m_background = material; }

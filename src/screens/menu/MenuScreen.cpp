@@ -74,7 +74,7 @@ void MenuScreen::onReady()
                                                          int(30 * Global::scaleFactor), int(30 * Global::scaleFactor)));
     buildFeatures();
 
-    m_tweened << m_presenterPicture;
+    tweened(m_presenterPicture);
     // The presenter rises from below the bottom edge after a second, with a bounce.
     Tween::to(m_presenterPicture, 1.5, {{"y", _stageHeight - m_presenterPicture->height()}},
               TweenVars().after(1).easing(QEasingCurve::OutBounce));
@@ -93,8 +93,7 @@ void MenuScreen::buildPresenter()
     m_presenterPicture->setPos(halfStage - halfPicture, _stageHeight);
     m_presenter->addChild(m_presenterPicture);
     addChild(m_presenter);
-    m_reactions << connect(m_presenter, &DisplayObject::pressed, this,
-                           [] { SoundEmbed::play_sound(QStringLiteral("welcome")); });
+    react(connect(m_presenter, &DisplayObject::pressed, this, [] { SoundEmbed::play_sound(QStringLiteral("welcome")); }));
 }
 
 void MenuScreen::buildFeatures()
@@ -106,12 +105,8 @@ void MenuScreen::buildFeatures()
         if (isLive(feature)) {
             new FilterButton(button, {ButtonShadow::filter()});
             const QString screen = QString::fromLatin1(feature.screen);
-            m_reactions << connect(button, &DisplayObject::clicked, this, [screen] {
-                // Features whose screens are not in this build yet do nothing.
-                if (StateManager::isRegistered(screen))
-                    StateManager::stateNamed(screen);
-            });
-            m_reactions << connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); });
+            react(connect(button, &DisplayObject::clicked, this, [screen] { StateManager::stateNamed(screen); }));
+            react(connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); }));
         } else {
             Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: %2").arg(button->name(),
                       feature.needs == Needs::Sending ? QStringLiteral("sending is switched off")
@@ -122,7 +117,7 @@ void MenuScreen::buildFeatures()
         }
         // Each feature pops up after its own random delay, with a small overshoot.
         clip->setScale(0);
-        m_tweened << clip;
+        tweened(clip);
         Tween::to(clip, 0.5, {{"scale", 1}},
                   TweenVars().after(QRandomGenerator::global()->generateDouble()).easing(QEasingCurve::OutBack));
     }
@@ -136,21 +131,8 @@ void MenuScreen::buildSettingsButton()
     settings->setPos(_stageWidth - int(settings->width()) / 2 - margin, int(settings->height()) / 2 + margin);
     addChild(settings);
     new FilterButton(settings, {ButtonShadow::filter()});
-    m_reactions << connect(settings, &DisplayObject::clicked, this, [] {
+    react(connect(settings, &DisplayObject::clicked, this, [] {
         Global::back_screen = QStringLiteral("MenuScreen");
-        if (StateManager::isRegistered(QStringLiteral("SettingsScreen")))
-            StateManager::stateNamed(QStringLiteral("SettingsScreen"));
-    });
-}
-
-void MenuScreen::purge()
-{
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
-    for (const QPointer<DisplayObject> &node : m_tweened) {
-        if (node)
-            Tween::killTweensOf(node);
-    }
-    State::purge();
+        StateManager::stateNamed(QStringLiteral("SettingsScreen"));
+    }));
 }

@@ -3,8 +3,6 @@
 #include "core/State.h"
 
 #include <QList>
-#include <QMetaObject>
-#include <QPointer>
 
 class Bitmap;
 class Clip;
@@ -32,7 +30,6 @@ public:
 
     MenuScreen();
     void onReady() override;
-    void purge() override;
 
     // Whether the feature's button is live on this device and with these settings.
     static bool isLive(const Feature &feature);
@@ -45,6 +42,4 @@ private:
     Clip *m_art = nullptr;
     DisplayObject *m_presenter = nullptr;
     Bitmap *m_presenterPicture = nullptr;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QPointer<DisplayObject>> m_tweened;
 };

@@ -49,14 +49,11 @@ void AboutScreen::onReady()
     Ticker::instance().callLater(500, this, [welcome] { SoundEmbed::play_sound(welcome); });
 
     Clip *home = ScreenParts::addCornerButton(this, QStringLiteral("HomeBtn"), ScreenParts::Corner::TopRight, 40);
-    m_reactions << connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); });
+    react(connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
 }
 
 void AboutScreen::purge()
 {
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
     if (m_scroller)
         m_scroller->removeScrollControll();
     State::purge();

@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 
 class Clip;
 class ScrollController;
@@ -23,5 +21,4 @@ public:
 private:
     Clip *m_art = nullptr;
     ScrollController *m_scroller = nullptr;
-    QList<QMetaObject::Connection> m_reactions;
 };

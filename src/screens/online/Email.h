@@ -14,9 +14,6 @@ class Email : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString EMAIL_SUCCESS = QStringLiteral("email_success");
-    static inline const QString EMAIL_FAILED = QStringLiteral("email_failed");
-
     // http defaults to HttpClient::shared(); url to BuildSettings::messageSendUrl().
     explicit Email(HttpClient *http = nullptr, QObject *parent = nullptr);
 

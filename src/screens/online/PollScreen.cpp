@@ -57,15 +57,15 @@ void PollScreen::onReady()
         button->gotoAndStop(1);
         button->setVisible(false);
         answerBar(i)->setVisible(false);
-        m_reactions << connect(button, &DisplayObject::clicked, this, [this, i] { choose(i); });
+        react(connect(button, &DisplayObject::clicked, this, [this, i] { choose(i); }));
     }
 
     Clip *home = ScreenParts::addCornerButton(this, QStringLiteral("HomeBtn"), ScreenParts::Corner::TopRight, 40);
-    m_reactions << connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); });
+    react(connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
     m_submit = ScreenParts::addCornerButton(this, QStringLiteral("PollSubmitBtn"), ScreenParts::Corner::BottomRight, 40,
                                             &m_submitButton);
     setSubmitLive(false);
-    m_reactions << connect(m_submit, &DisplayObject::clicked, this, &PollScreen::submit);
+    react(connect(m_submit, &DisplayObject::clicked, this, &PollScreen::submit));
 
     m_loader = ScreenParts::addLoader(this);
     HttpClient::shared().get(serverUrl("wufoo/wufoo_data.php"), this,
@@ -161,7 +161,7 @@ void PollScreen::submit()
     const QString answer = m_poll.submit(Poll::chosenAnswer(selected));
     for (int i = 0; i < Poll::ANSWERS; ++i) {
         Clip *bar = answerBar(i)->childClip(QStringLiteral("bar_mc"));
-        m_tweened << bar;
+        tweened(bar);
         Tween::to(bar, 0.5, {{"x", m_poll.barPosition(i, bar->width())}});
     }
     // Fire and forget: neither the reply nor a failure changes the screen, and leaving the
@@ -172,14 +172,7 @@ void PollScreen::submit()
 
 void PollScreen::purge()
 {
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
     if (auto *dialog = qobject_cast<InternetConfirm *>(m_dialog.data()))
         dialog->signal.removeAll();
-    for (const QPointer<DisplayObject> &node : m_tweened) {
-        if (node)
-            Tween::killTweensOf(node);
-    }
     State::purge();
 }

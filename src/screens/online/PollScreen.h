@@ -4,7 +4,6 @@
 #include "core/State.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -42,6 +41,4 @@ private:
     QPointer<DisplayObject> m_dialog;
     bool m_submitLive = false;
     bool m_submitted = false;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QPointer<DisplayObject>> m_tweened;
 };

@@ -50,12 +50,14 @@ void SendScreen::onReady()
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("send")); });
 
     m_home = ScreenParts::addCornerButton(this, QStringLiteral("HomeBtn"), ScreenParts::Corner::TopRight, 40);
-    m_reactions << connect(m_home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); });
+    react(connect(m_home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
     m_send = ScreenParts::addCornerButton(this, QStringLiteral("SendButton"), ScreenParts::Corner::BottomRight, 40,
                                           &m_sendButton);
-    m_reactions << connect(m_send, &DisplayObject::clicked, this, &SendScreen::send);
+    react(connect(m_send, &DisplayObject::clicked, this, &SendScreen::send));
 
     m_email = new Email(nullptr, this);
+    react(connect(m_email, &Email::email_success, this, &SendScreen::sent));
+    react(connect(m_email, &Email::email_failed, this, &SendScreen::failed));
 }
 
 void SendScreen::hideErrors()
@@ -95,10 +97,6 @@ void SendScreen::send()
 
 void SendScreen::post()
 {
-    if (m_emailReactions.isEmpty()) {
-        m_emailReactions << connect(m_email, &Email::email_success, this, &SendScreen::sent);
-        m_emailReactions << connect(m_email, &Email::email_failed, this, &SendScreen::failed);
-    }
     m_email->sendEmail(BuildSettings::showMailbox(), m_art->textField(QStringLiteral("from_txt"))->text(),
                        m_art->textField(QStringLiteral("message_txt"))->text(),
                        m_art->textField(QStringLiteral("subject_txt"))->text());
@@ -134,13 +132,4 @@ void SendScreen::showDialog(DisplayObject *dialog)
 {
     addChild(dialog);
     raiseToTop(m_home);
-}
-
-void SendScreen::purge()
-{
-    for (const auto &connection : m_reactions + m_emailReactions)
-        disconnect(connection);
-    m_reactions.clear();
-    m_emailReactions.clear();
-    State::purge();
 }

@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -20,7 +18,6 @@ class SendScreen : public State
 public:
     SendScreen();
     void onReady() override;
-    void purge() override;
 
     Email *email() const { return m_email; }
 
@@ -39,6 +36,4 @@ private:
     FilterButton *m_sendButton = nullptr;
     Email *m_email = nullptr;
     bool m_sendLive = true;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QMetaObject::Connection> m_emailReactions;
 };

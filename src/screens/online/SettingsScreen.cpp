@@ -39,16 +39,16 @@ void SettingsScreen::onReady()
     m_sendingButton = m_art->button(QStringLiteral("sending_btn"));
     m_sendingButton->gotoAndStop(Save::sending() ? 1 : 2);
 
-    m_reactions << connect(m_art->button(QStringLiteral("rate_btn")), &DisplayObject::clicked, this,
-                           &SettingsScreen::openRatingPrompt);
-    m_reactions << connect(m_langButton, &DisplayObject::clicked, this, &SettingsScreen::toggleLanguage);
-    m_reactions << connect(m_audioButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSound);
-    m_reactions << connect(m_sendingButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSending);
+    react(connect(m_art->button(QStringLiteral("rate_btn")), &DisplayObject::clicked, this,
+                  &SettingsScreen::openRatingPrompt));
+    react(connect(m_langButton, &DisplayObject::clicked, this, &SettingsScreen::toggleLanguage));
+    react(connect(m_audioButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSound));
+    react(connect(m_sendingButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSending));
 
     Clip *close = ScreenParts::addCornerButton(this, QStringLiteral("CloseBtn2"), ScreenParts::Corner::TopRight, 20);
-    m_reactions << connect(close, &DisplayObject::clicked, this, [] {
+    react(connect(close, &DisplayObject::clicked, this, [] {
         StateManager::stateNamed(Global::back_screen.isEmpty() ? QStringLiteral("MenuScreen") : Global::back_screen);
-    });
+    }));
 }
 
 void SettingsScreen::fillTexts()
@@ -99,12 +99,4 @@ void SettingsScreen::openRatingPrompt()
                      Lang::text(QStringLiteral("rate_now")), Lang::text(QStringLiteral("rate_no")),
                      Lang::text(QStringLiteral("rate_never")));
     });
-}
-
-void SettingsScreen::purge()
-{
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
-    State::purge();
 }

@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 
 class Clip;
 
@@ -16,7 +14,6 @@ class SettingsScreen : public State
 public:
     SettingsScreen();
     void onReady() override;
-    void purge() override;
 
 private:
     void fillTexts();
@@ -30,5 +27,4 @@ private:
     Clip *m_langButton = nullptr;
     Clip *m_audioButton = nullptr;
     Clip *m_sendingButton = nullptr;
-    QList<QMetaObject::Connection> m_reactions;
 };

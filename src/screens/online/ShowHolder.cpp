@@ -25,14 +25,14 @@ void ShowHolder::create(const QString &title_txt, const QList<VideoInfo> &video_
     addChild(title_mc);
     connect(title_mc, &DisplayObject::pressed, this, [this] { toggle_mode(); });
 
-    _open_height = _closed_height = int(title_mc->height() + 10 * s);
+    m_openHeight = m_closedHeight = int(title_mc->height() + 10 * s);
     for (const VideoInfo &video : video_info) {
         auto *tile = new VideoHolder;
         tile->create(video.picture, video.name, video.link);
-        tile->setPos(holder_x, _open_height);
+        tile->setPos(holder_x, m_openHeight);
         addChild(tile);
         video_vec << tile;
-        _open_height = int(_open_height + tile->real_height + 50 * s);
+        m_openHeight = int(m_openHeight + tile->real_height + 50 * s);
     }
     listenToTiles();
 }
@@ -69,9 +69,7 @@ void ShowHolder::listenToTiles()
 
 void ShowHolder::stopListeningToTiles()
 {
-    for (const auto &connection : m_tileTaps)
-        disconnect(connection);
-    m_tileTaps.clear();
+    m_tileTaps.release();
 }
 
 void ShowHolder::open(VideoHolder *tile)

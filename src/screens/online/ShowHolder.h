@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/io/ConnectionScope.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/io/Signal.h"
 #include "VideoFeed.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -29,7 +29,7 @@ public:
     void toggle_mode();
     bool isOpen() const;
     // The open height while open, else the closed height.
-    int real_height() const { return isOpen() ? _open_height : _closed_height; }
+    int real_height() const { return isOpen() ? m_openHeight : m_closedHeight; }
 
     Clip *title_mc = nullptr;
     QList<VideoHolder *> video_vec;
@@ -42,7 +42,7 @@ private:
     void stopListeningToTiles();
     void open(VideoHolder *tile);
 
-    int _open_height = 0;
-    int _closed_height = 0;
-    QList<QMetaObject::Connection> m_tileTaps;
+    int m_openHeight = 0;
+    int m_closedHeight = 0;
+    ConnectionScope m_tileTaps;
 };

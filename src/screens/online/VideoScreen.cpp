@@ -47,8 +47,8 @@ void VideoScreen::onReady()
     m_home->setPos(_stageWidth - int(m_home->width()) / 2 - 40 * s, int(m_home->height()) / 2 + 40 * s);
     addChild(m_home);
     new FilterButton(m_home, {ButtonShadow::filter()});
-    m_reactions << connect(m_home, &DisplayObject::clicked, this,
-                           [] { StateManager::stateNamed(QStringLiteral("VideoSelectionScreen")); });
+    react(connect(m_home, &DisplayObject::clicked, this,
+                  [] { StateManager::stateNamed(QStringLiteral("VideoSelectionScreen")); }));
 
     WebViewLayer::prepare(Global::stage, this, [this] { layerReady(); });
 }
@@ -57,8 +57,8 @@ void VideoScreen::layerReady()
 {
     m_view = new WebView(QRectF(0, 0, _stageWidth, _stageHeight));
     m_bridge = new WebViewBridge(m_view, this);
-    m_reactions << connect(m_bridge, &WebViewBridge::deviceReady, this,
-                           [this] { m_bridge->send(QStringLiteral("start_video"), {video_url}); });
+    react(connect(m_bridge, &WebViewBridge::deviceReady, this,
+                  [this] { m_bridge->send(QStringLiteral("start_video"), {video_url}); }));
     m_bridge->registerHandler(QStringLiteral("video_ready_event"), [this](const QJsonArray &) {
         showPlayer();
         return QJsonValue();
@@ -71,7 +71,7 @@ void VideoScreen::layerReady()
             return QJsonValue();
         });
     }
-    m_reactions << connect(m_view, &WebView::loadError, this, [this] { loadFailed(); });
+    react(connect(m_view, &WebView::loadError, this, [this] { loadFailed(); }));
 
     // A fresh query every visit, so no cached copy of the page is used.
     const QString query = QString::number(QRandomGenerator::global()->generateDouble(), 'f', 16);
@@ -110,9 +110,6 @@ void VideoScreen::loadFailed()
 
 void VideoScreen::purge()
 {
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
     if (m_bridge)
         m_bridge->detach();
     if (m_view)

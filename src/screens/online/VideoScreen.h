@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Clip;
@@ -39,5 +37,4 @@ private:
     QPointer<WebView> m_view;
     QPointer<WebViewBridge> m_bridge;
     QPointer<InternetConfirm> m_dialog;
-    QList<QMetaObject::Connection> m_reactions;
 };

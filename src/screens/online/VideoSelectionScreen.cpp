@@ -101,7 +101,7 @@ void VideoSelectionScreen::showList(const QList<VideoInfo> &videos)
     m_header->setPos(0, top - 20 * s);
     m_header->setButtonMode(true);
     addChild(m_header);
-    m_reactions << connect(m_header, &DisplayObject::pressed, this, [this] { headerPressed(); });
+    react(connect(m_header, &DisplayObject::pressed, this, [this] { headerPressed(); }));
 
     // The scroller's container: an invisible rectangle over the scrolling area. It lies under
     // the list, so presses reach the tiles and the header (a node that takes no presses still
@@ -119,7 +119,7 @@ void VideoSelectionScreen::showList(const QList<VideoInfo> &videos)
     addChild(m_dog);
     Tween::to(m_dog, 0.5, {{"y", 0}}, TweenVars().after(0.5).easing(QEasingCurve::OutBounce));
 
-    m_reactions << connect(&Ticker::instance(), &Ticker::frame, this, [this] { updateHeader(); });
+    react(connect(&Ticker::instance(), &Ticker::frame, this, [this] { updateHeader(); }));
     addHomeButton();
 }
 
@@ -178,7 +178,7 @@ void VideoSelectionScreen::addHomeButton()
     home->setPos(_stageWidth - int(home->width()) / 2 - 40 * s, int(home->height()) / 2 + 40 * s);
     addChild(home);
     new FilterButton(home, {ButtonShadow::filter()});
-    m_reactions << connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); });
+    react(connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
 }
 
 void VideoSelectionScreen::showNoConnection()
@@ -208,9 +208,6 @@ void VideoSelectionScreen::showFeedError()
 
 void VideoSelectionScreen::purge()
 {
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
     if (m_request)
         HttpClient::shared().cancel(m_request);
     m_scroller->removeScrollControll();

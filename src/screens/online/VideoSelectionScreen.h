@@ -3,7 +3,6 @@
 #include "core/State.h"
 
 #include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 class Bitmap;
@@ -55,5 +54,4 @@ private:
     QList<ShowHolder *> m_shows;
     int m_current = -1;
     int m_request = 0;
-    QList<QMetaObject::Connection> m_reactions;
 };

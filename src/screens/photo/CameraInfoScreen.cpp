@@ -60,15 +60,12 @@ void CameraInfoScreen::onReady()
 
     // The overlay's presses go no further: the screen beneath must not react to them.
     setStopsPointerPropagation(true);
-    m_listeners << connect(back, &DisplayObject::clicked, this, [this] { removeFromParent(); });
-    m_listeners << connect(home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); });
+    react(connect(back, &DisplayObject::clicked, this, [this] { removeFromParent(); }));
+    react(connect(home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); }));
 }
 
 void CameraInfoScreen::purge()
 {
-    for (const auto &c : std::as_const(m_listeners))
-        disconnect(c);
-    m_listeners.clear();
     if (m_swiper)
         m_swiper->cleanup();
     State::purge();

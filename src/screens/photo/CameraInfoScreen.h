@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
 
 class Clip;
 class Swiper;
@@ -27,5 +25,4 @@ private:
     Clip *makePage(int number);
 
     Swiper *m_swiper = nullptr;
-    QList<QMetaObject::Connection> m_listeners;
 };

@@ -42,7 +42,7 @@ void CameraScreen::onReady()
     m_video = CameraManager::create_video(QRectF(0, 0, _stageWidth, _stageHeight), 25);
     if (m_video) {
         addChild(m_video);
-        m_listeners << connect(m_video, &LiveView::pictureChanged, this, [this] { setCaptureReady(true); });
+        react(connect(m_video, &LiveView::pictureChanged, this, [this] { setCaptureReady(true); }));
     }
 
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("pictures")); });
@@ -56,9 +56,9 @@ void CameraScreen::onReady()
     m_instructions = button("CameraInstrucBtn");
     m_instructions->setPos(m_home->x() - m_instructions->width() - m, int(m_instructions->height()) / 2 + m);
 
-    m_listeners << connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); });
-    m_listeners << connect(m_capture, &DisplayObject::clicked, this, [this] { capture(); });
-    m_listeners << connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); });
+    react(connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); }));
+    react(connect(m_capture, &DisplayObject::clicked, this, [this] { capture(); }));
+    react(connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); }));
     setCaptureReady(m_video && m_video->hasPicture());
 }
 
@@ -115,9 +115,6 @@ void CameraScreen::purge()
 {
     if (m_loader)
         m_loader->removeFromParent();
-    for (const auto &c : std::as_const(m_listeners))
-        disconnect(c);
-    m_listeners.clear();
     disconnect(m_infoRemoved);
     State::purge();
 }

@@ -4,7 +4,6 @@
 
 #include "core/State.h"
 
-#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -45,6 +44,5 @@ private:
     QPointer<CameraInfoScreen> m_info;
     bool m_captureReady = false;
     bool m_captured = false;
-    QList<QMetaObject::Connection> m_listeners;
     QMetaObject::Connection m_infoRemoved;
 };

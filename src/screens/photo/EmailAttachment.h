@@ -15,8 +15,6 @@ class EmailAttachment : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString EMAIL_SUCCESS = QStringLiteral("email_success");
-    static inline const QString EMAIL_FAILED = QStringLiteral("email_failed");
     static constexpr qint64 MAX_SIZE = 2048000;
     // The multipart field the server's upload script reads the picture from.
     static inline const QString UPLOAD_FIELD = QStringLiteral("Filedata");

@@ -13,7 +13,6 @@ class FreeTransformEvent
 {
 public:
     static inline const QString ON_TRANSFORM = QStringLiteral("ontransform");
-    static inline const QString ON_FOCUS = QStringLiteral("onfocus");
 
     FreeTransformEvent(QString type, DisplayObject *targetObject, double x = 0, double y = 0, double rotation = 0,
                        double scale = 0, bool bubbles = false, bool cancelable = false)

@@ -73,7 +73,7 @@ void SendImageScreen::onReady()
     confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     field("message_txt")->setText(QString());
     hideErrors();
-    m_reactions << connect(m_tick, &DisplayObject::clicked, this, &SendImageScreen::toggleTick);
+    react(connect(m_tick, &DisplayObject::clicked, this, &SendImageScreen::toggleTick));
 
     // The preview is fitted to the frame unturned, then turns with it.
     Clip *holder = m_art->childClip(QStringLiteral("image_holder"));
@@ -97,8 +97,8 @@ void SendImageScreen::onReady()
     m_cancel->setScale(s);
     m_cancel->setPos(m_send->x() - m_cancel->width() - m, m_send->y());
     addChild(m_cancel);
-    m_reactions << connect(m_send, &DisplayObject::clicked, this, &SendImageScreen::send);
-    m_reactions << connect(m_cancel, &DisplayObject::clicked, this, &SendImageScreen::cancel);
+    react(connect(m_send, &DisplayObject::clicked, this, &SendImageScreen::send));
+    react(connect(m_cancel, &DisplayObject::clicked, this, &SendImageScreen::cancel));
 
     m_email = new EmailAttachment(nullptr, this);
 }
@@ -193,9 +193,7 @@ void SendImageScreen::listen(void (SendImageScreen::*onSuccess)())
 
 void SendImageScreen::stopListening()
 {
-    for (const auto &connection : std::as_const(m_emailReactions))
-        disconnect(connection);
-    m_emailReactions.clear();
+    m_emailReactions.release();
 }
 
 void SendImageScreen::friendSent()
@@ -268,9 +266,6 @@ void SendImageScreen::cancel()
 void SendImageScreen::purge()
 {
     removeLoader();
-    for (const auto &connection : std::as_const(m_reactions))
-        disconnect(connection);
-    m_reactions.clear();
     stopListening();
     signal.removeAll();
     State::purge();

@@ -3,8 +3,6 @@
 #include "core/State.h"
 #include "platform/io/Signal.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -73,6 +71,5 @@ private:
     EmailAttachment *m_email = nullptr;
     QString m_file;
     bool m_sendLive = true;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QMetaObject::Connection> m_emailReactions;
+    ConnectionScope m_emailReactions;
 };

@@ -83,15 +83,15 @@ void StickerScreen::onReady()
     m_instructions = button("CameraInstrucBtn");
     m_instructions->setPos(m_home->x() - m_instructions->width() - m, int(m_instructions->height()) / 2 + m);
 
-    m_listeners << connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); });
-    m_listeners << connect(m_back, &DisplayObject::clicked, this, [] { StateManager::state<CameraScreen>(); });
-    m_listeners << connect(m_forward, &DisplayObject::clicked, this, [this] { flatten(); });
-    m_listeners << connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); });
+    react(connect(m_home, &DisplayObject::clicked, this, [] { StateManager::state<MenuScreen>(); }));
+    react(connect(m_back, &DisplayObject::clicked, this, [] { StateManager::state<CameraScreen>(); }));
+    react(connect(m_forward, &DisplayObject::clicked, this, [this] { flatten(); }));
+    react(connect(m_instructions, &DisplayObject::clicked, this, [this] { openInstructions(); }));
     // A press on the photo itself puts the handles and the bin away.
-    m_listeners << connect(Global::stage, &Stage::pointerDown, this, [this](QPointF pos) {
+    react(connect(Global::stage, &Stage::pointerDown, this, [this](QPointF pos) {
         if (pos.y() < _stageHeight - m_barHeight && Global::stage->targetAt(pos) == this)
             m_manager->hideHandlers();
-    });
+    }));
 }
 
 void StickerScreen::buildBar()
@@ -126,7 +126,7 @@ void StickerScreen::buildBar()
         offset = int(offset + wc + 30 * _sf);
         m_row->addChild(cell);
         m_cells << cell;
-        m_listeners << connect(cell, &DisplayObject::pressed, this, [this, cell](QPointF at) { pressCell(cell, at); });
+        react(connect(cell, &DisplayObject::pressed, this, [this, cell](QPointF at) { pressCell(cell, at); }));
     }
     m_barHeight = hc;
 
@@ -224,9 +224,7 @@ void StickerScreen::createSticker(int frame, QPointF at)
     m_dragged = sticker;
 
     setTouchesOn(false);
-    for (const auto &c : std::as_const(m_dragListeners))
-        disconnect(c);
-    m_dragListeners.clear();
+    m_dragListeners.release();
     m_dragListeners << connect(Global::stage, &Stage::pointerMoved, this, &StickerScreen::followSticker);
     m_dragListeners << connect(Global::stage, &Stage::pointerUp, this, [this] { dropSticker(); });
 }
@@ -240,9 +238,7 @@ void StickerScreen::followSticker(QPointF pos)
 
 void StickerScreen::dropSticker()
 {
-    for (const auto &c : std::as_const(m_dragListeners))
-        disconnect(c);
-    m_dragListeners.clear();
+    m_dragListeners.release();
     if (m_dragged) {
         DisplayObject *sticker = m_dragged;
         m_dragged = nullptr;
@@ -350,9 +346,7 @@ void StickerScreen::openOptions()
 
 void StickerScreen::closeOptions()
 {
-    for (const auto &c : std::as_const(m_optionListeners))
-        disconnect(c);
-    m_optionListeners.clear();
+    m_optionListeners.release();
     if (m_options) {
         m_options->removeFromParent();
         m_options->deleteLater();
@@ -438,12 +432,7 @@ void StickerScreen::purge()
     setTouchesOn(true);
     disconnect(m_infoRemoved);
     disconnect(m_cellWatch);
-    for (const auto &c : std::as_const(m_listeners))
-        disconnect(c);
-    for (const auto &c : std::as_const(m_dragListeners))
-        disconnect(c);
-    m_listeners.clear();
-    m_dragListeners.clear();
+    m_dragListeners.release();
     closeOptions();
     if (m_scroller)
         m_scroller->removeScrollControll();

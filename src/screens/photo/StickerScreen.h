@@ -104,9 +104,8 @@ private:
     QPointer<DisplayObject> m_dragged;
     QPointer<DisplayObject> m_draggedCell;
 
-    QList<QMetaObject::Connection> m_listeners;
-    QList<QMetaObject::Connection> m_optionListeners;
-    QList<QMetaObject::Connection> m_dragListeners;
+    ConnectionScope m_optionListeners;
+    ConnectionScope m_dragListeners;
     QMetaObject::Connection m_cellWatch;
     QMetaObject::Connection m_infoRemoved;
 };

@@ -117,8 +117,8 @@ void GameScreen::sheetsLoaded()
     connect(m_layer, &Gpu2DLayer::rootCreated, this, &GameScreen::overlayReady, Qt::SingleShotConnection);
     m_layer->start();
     if (!Global::mic) {
-        m_listeners << connect(Global::stage, &Stage::pointerDown, this, &GameScreen::pressed);
-        m_listeners << connect(Global::stage, &Stage::pointerUp, this, &GameScreen::released);
+        react(connect(Global::stage, &Stage::pointerDown, this, &GameScreen::pressed));
+        react(connect(Global::stage, &Stage::pointerUp, this, &GameScreen::released));
     }
 }
 
@@ -169,7 +169,6 @@ void GameScreen::createView()
     _camera->nearPlane = 4 * m_s;
     _camera->farPlane = farPlaneFor(_track->width(), _track->height());
     _view = new View3D(_camera, this);
-    _view->antiAlias = 0;
     const int w = int(Global::stage->stageWidth());
     const int h = int(Global::stage->stageHeight());
     // In the texture's own byte order, so the upload needs no converted copy.
@@ -180,9 +179,9 @@ void GameScreen::createView()
     m_background->texture();
     _view->setBackground(m_background);
     _view->setSize(w, h);
-    m_listeners << connect(Global::stage, &Stage::resized, this, [this] {
+    react(connect(Global::stage, &Stage::resized, this, [this] {
         _view->setSize(int(Global::stage->stageWidth()), int(Global::stage->stageHeight()));
-    });
+    }));
 }
 
 void GameScreen::buildGround()
@@ -228,7 +227,7 @@ GameScreen::CachedMaterial GameScreen::materialFor(QHash<QString, CachedMaterial
 
 void GameScreen::createObjects()
 {
-    _materialCache.clear();
+    m_materialCache.clear();
     m_sausageSprites.clear();
     m_objects = new Object3D;
     _view->scene()->addChild(m_objects);
@@ -251,7 +250,7 @@ void GameScreen::createObjects()
     QHash<int, CachedMaterial> chosen;
     for (const QString &sheet : std::as_const(sheets)) {
         for (const int i : bySheet.value(sheet))
-            chosen.insert(i, materialFor(_materialCache, sheet, TrackClipReader::frameOf(childName(_track->childAt(i)))));
+            chosen.insert(i, materialFor(m_materialCache, sheet, TrackClipReader::frameOf(childName(_track->childAt(i)))));
         if (uploading && sheet != QLatin1String("clouds"))
             scene::SpritesheetManager::killSpritesheet(sheet);
     }
@@ -409,7 +408,7 @@ void GameScreen::startRace()
 
 void GameScreen::runSegment()
 {
-    if (m_rules->_gameEnded)
+    if (m_rules->gameEnded())
         return;
     const RaceRules::Segment segment = m_rules->nextSegment(_camera->y());
     _camera->setX(segment.from.x());
@@ -448,7 +447,7 @@ void GameScreen::raceStep()
         m_rules->stepSpeedTouch();
     if (m_rules->stepTime(Ticker::instance().now()))
         m_ui->setTime(m_rules->currentTime());
-    if (m_rules->_gameEnded) {
+    if (m_rules->gameEnded()) {
         endRace();
         return;
     }
@@ -484,12 +483,7 @@ void GameScreen::endRace()
 
     Ticker::instance().callLater(1000, this, [this] {
         m_leavingForScore = true;
-        if (StateManager::isRegistered(QStringLiteral("ScoreScreen"))) {
-            StateManager::stateNamed(QStringLiteral("ScoreScreen"));
-        } else if (StateManager::isRegistered(QStringLiteral("MenuScreen"))) {
-            Log::line(QStringLiteral("[ GameScreen ] No score screen in this build: back to the menu"));
-            StateManager::stateNamed(QStringLiteral("MenuScreen"));
-        }
+        StateManager::stateNamed(QStringLiteral("ScoreScreen"));
     });
 }
 
@@ -500,9 +494,6 @@ void GameScreen::purge()
         Tween::killTweensOf(_camera);
     if (m_digit)
         Tween::killTweensOf(m_digit);
-    for (const auto &connection : m_listeners)
-        disconnect(connection);
-    m_listeners.clear();
     if (m_layer) {
         m_layer->dispose();
         delete m_layer;

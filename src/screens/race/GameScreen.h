@@ -50,7 +50,7 @@ public:
     const std::vector<Sprite3D *> &sausageSprites() const { return m_sausageSprites; }
     const QStringList &spritesheetNames() const { return m_sheetNames; }
     int groundTileCount() const { return m_groundTiles; }
-    int materialCount() const { return int(_materialCache.size()); }
+    int materialCount() const { return int(m_materialCache.size()); }
     Bitmap *endFrame() const { return m_endFrame; }
 
     // The camera path's far plane and the camera's near plane for a track clip.
@@ -115,12 +115,11 @@ private:
     GameScreenUI *m_ui = nullptr;
     Object3D *m_objects = nullptr;
     Object3D *m_clouds = nullptr;
-    QHash<QString, CachedMaterial> _materialCache;
+    QHash<QString, CachedMaterial> m_materialCache;
     QHash<QString, CachedMaterial> m_cloudCache;
     std::vector<Sprite3D *> m_sausageSprites;
     int m_groundTiles = 0;
 
-    QList<QMetaObject::Connection> m_listeners;
     QMetaObject::Connection m_frameHandler;
     QMetaObject::Connection m_sheetWait;
     bool m_leavingForScore = false;

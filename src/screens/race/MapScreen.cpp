@@ -6,6 +6,7 @@
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
+#include "core/Save.h"
 #include "core/TransitionManager.h"
 #include "platform/display/Stage.h"
 #include "ui/ButtonShadow.h"
@@ -20,7 +21,7 @@ void MapScreen::onReady()
         const QString label = QStringLiteral("track%1text").arg(n);
         button->textField(label)->setText(Lang::text(label));
         Clip *star = button->childClip(QStringLiteral("track%1star").arg(n));
-        const int best = RaceSetup::storedBest(n);
+        const int best = Save::bestScore(n);
         if (best != 0)
             star->textField(QStringLiteral("star_text"))->setText(QString::number(best));
         else

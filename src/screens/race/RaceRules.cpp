@@ -165,22 +165,20 @@ bool RaceRules::stepTime(qint64 nowMs)
     return false;
 }
 
+int RaceRules::trackNumber(const QString &trackName)
+{
+    for (int track = 1; track <= Save::TRACKS; ++track) {
+        if (trackName == QStringLiteral("Track%1").arg(track))
+            return track;
+    }
+    return 0;
+}
+
 bool RaceRules::storeBestScore(const QString &trackName, int score)
 {
-    int (*read)() = nullptr;
-    void (*write)(int) = nullptr;
-    if (trackName == QLatin1String("Track1")) {
-        read = &Save::map1score;
-        write = &Save::setMap1score;
-    } else if (trackName == QLatin1String("Track2")) {
-        read = &Save::map2score;
-        write = &Save::setMap2score;
-    } else if (trackName == QLatin1String("Track3")) {
-        read = &Save::map3score;
-        write = &Save::setMap3score;
-    }
-    if (!read || score < read())
+    const int track = trackNumber(trackName);
+    if (track == 0 || score < Save::bestScore(track))
         return false;
-    write(score);
+    Save::setBestScore(track, score);
     return true;
 }

@@ -83,10 +83,27 @@ public:
     // Stores the score as the track's best when it reaches it (>=); returns whether it did.
     // Only "Track1", "Track2" and "Track3" have a stored best.
     static bool storeBestScore(const QString &trackName, int score);
+    // 1 to 3 for "Track1" to "Track3", the tracks with a stored best; 0 for any other name.
+    static int trackNumber(const QString &trackName);
 
     int score() const { return m_score; }
 
-    // Fields the race screen shows or tests read.
+    int32_t speed() const { return _speed; }
+    // The speed the next segment is timed with (as if sampled now).
+    void setSpeed(int32_t speed) { _speed = speed; }
+    double clickVelocity() const { return _click_vel; }
+    double startTime() const { return _startTime; }
+    double elapsedTime() const { return _elapsedTime; }
+    bool firstLap() const { return _firstLap; }
+    bool sausageStart() const { return _sausageStart; }
+    bool gameEnded() const { return _gameEnded; }
+    double gameTime() const { return _gameTime; }
+    double droppingRange() const { return _droppingRange; }
+    double collisionRange() const { return _collisionRange; }
+
+private:
+    void examine(int index, SausageStep &step);
+
     int32_t _speed = 100;
     double _click_vel = 0;
     double _startTime = 0;
@@ -98,9 +115,6 @@ public:
     const double _gameTime;
     const double _droppingRange;
     const double _collisionRange;
-
-private:
-    void examine(int index, SausageStep &step);
 
     double m_s;
     SceneMapping m_mapping;

@@ -41,6 +41,17 @@ std::shared_ptr<Track> RaceSetup::trackFromEntry(const QString &entry)
                                    QString::fromUtf8(node.attribute("finalInterval").as_string()).toDouble());
 }
 
+std::shared_ptr<Track> RaceSetup::trackNamed(const QString &trackName)
+{
+    if (!Global::gamesLoader || !Global::gamesLoader->xml())
+        return nullptr;
+    for (pugi::xml_node game : Global::gamesLoader->xml()->document_element().children()) {
+        if (QString::fromUtf8(game.attribute("trackName").as_string()) == trackName)
+            return trackFromEntry(QString::fromUtf8(game.name()));
+    }
+    return nullptr;
+}
+
 QString RaceSetup::barkFor(int dog)
 {
     switch (dog) {
@@ -52,20 +63,6 @@ QString RaceSetup::barkFor(int dog)
         return QStringLiteral("woof4");
     default:
         return QStringLiteral("woof1");
-    }
-}
-
-int RaceSetup::storedBest(int position)
-{
-    switch (position) {
-    case 1:
-        return Save::map1score();
-    case 2:
-        return Save::map2score();
-    case 3:
-        return Save::map3score();
-    default:
-        return 0;
     }
 }
 

@@ -17,10 +17,10 @@ public:
     // A track made afresh from the race definitions entry ("game1" ...); an entry or attribute
     // that is missing gives an empty name and zeros.
     static std::shared_ptr<Track> trackFromEntry(const QString &entry);
+    // The track of the race definitions entry whose trackName is that name; none if no entry has it.
+    static std::shared_ptr<Track> trackNamed(const QString &trackName);
     // The bark of dog 1 to 4.
     static QString barkFor(int dog);
-    // The stored best of map button 1 to 3 (map1score ...).
-    static int storedBest(int position);
     // Releases the microphone taken by the last voice set-up (Global::mic becomes empty).
     static void releaseMicrophone();
 };

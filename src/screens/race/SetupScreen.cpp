@@ -9,7 +9,6 @@
 #include "core/StateManager.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Ticker.h"
-#include "platform/display/Tween.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 #include "ui/Layout.h"
@@ -105,21 +104,8 @@ void SetupScreen::promptSoon(const QString &sound)
 
 void SetupScreen::leaveFor(const QString &screen)
 {
-    if (m_leaving || !StateManager::isRegistered(screen))
+    if (m_leaving)
         return;
     m_leaving = true;
     StateManager::stateNamed(screen);
-}
-
-void SetupScreen::purge()
-{
-    for (const auto &connection : m_reactions)
-        disconnect(connection);
-    m_reactions.clear();
-    for (const QPointer<QObject> &node : m_tweened) {
-        if (node)
-            Tween::killTweensOf(node);
-    }
-    m_tweened.clear();
-    State::purge();
 }

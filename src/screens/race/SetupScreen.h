@@ -2,21 +2,16 @@
 
 #include "core/State.h"
 
-#include <QList>
-#include <QMetaObject>
-#include <QPointer>
-
 class Clip;
 class TextField;
 
 // Common ground of the race's set-up screens and its score screen: the full-screen clip, the
-// round corner buttons, the prompt at the bottom, and the reactions released on leaving.
+// round corner buttons, the prompt at the bottom, and a switch to the next screen that happens once.
 class SetupScreen : public State
 {
     Q_OBJECT
 public:
     SetupScreen();
-    void purge() override;
 
     // This screen's name as the screen manager knows it ("DogPickerScreen").
     QString screenName() const;
@@ -39,8 +34,6 @@ protected:
     // Switches once: later calls (a second press, a pending timer) do nothing.
     void leaveFor(const QString &screen);
 
-    void react(QMetaObject::Connection connection) { m_reactions << connection; }
-    void tweened(QObject *node) { m_tweened << node; }
     bool leaving() const { return m_leaving; }
 
 private:
@@ -48,6 +41,4 @@ private:
 
     Clip *m_home = nullptr;
     bool m_leaving = false;
-    QList<QMetaObject::Connection> m_reactions;
-    QList<QPointer<QObject>> m_tweened;
 };

@@ -250,7 +250,7 @@ private slots:
         QFETCH(int, time);
         GameScreen *race = enterRace(screen, voice, time);
         QVERIFY(race);
-        Save::setMap1score(storedBest);
+        Save::setBestScore(1, storedBest);
         QVERIFY(advanceUntil(race, GameScreen::Phase::Running, 10000));
         QCOMPARE(bool(race->childByName(QStringLiteral("GameClick"))), !voice);
         QCOMPARE(bool(race->ui()->paw()), !voice);
@@ -280,7 +280,7 @@ private slots:
         QVERIFY2(score >= minScore && score <= maxScore, qPrintable(QString::number(score)));
         QCOMPARE(Global::currentContestant->score(), double(score));
         QCOMPARE(Global::best_score, score >= storedBest);
-        QCOMPARE(Save::map1score(), std::max(score, storedBest));
+        QCOMPARE(Save::bestScore(1), std::max(score, storedBest));
         // The last frame lies frozen at the bottom; the GPU slot is hidden.
         QVERIFY(race->endFrame());
         QCOMPARE(race->childIndex(race->endFrame()), 0);
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(SoundEmbed::player().playingCount(), 0);
         QVERIFY(!Global::stage3DProxy->visible());
         QVERIFY(!Global::currentContestant->hasScore()); // a race left early stores nothing
-        QCOMPARE(Save::map1score(), 0);
+        QCOMPARE(Save::bestScore(1), 0);
         for (auto *sheet : scene::SpritesheetManager::getInstance()->completed())
             QVERIFY(sheet->isFreed());
     }

@@ -62,8 +62,8 @@ private slots:
         QFETCH(double, raceScale);
         QCOMPARE(RaceRules::raceScale(scaleFactor), raceScale);
         const RaceRules rules(raceScale, 30, {});
-        QCOMPARE(rules._droppingRange, 300 * raceScale);
-        QCOMPARE(rules._collisionRange, 100 * raceScale);
+        QCOMPARE(rules.droppingRange(), 300 * raceScale);
+        QCOMPARE(rules.collisionRange(), 100 * raceScale);
     }
 
     void cameraStartsAtMarkerOneFacingFromMarkerZero()
@@ -100,9 +100,9 @@ private slots:
         QFETCH(double, duration);
         RaceRules rules = squareRace(s);
         rules.placeAtStart(26 * s);
-        rules._speed = speed;
+        rules.setSpeed(speed);
         QVERIFY(qFuzzyCompare(rules.nextSegment(26 * s).duration, duration));
-        QCOMPARE(rules._speed, std::max(speed, int(RaceRules::MIN_SPEED)));
+        QCOMPARE(rules.speed(), std::max(speed, int(RaceRules::MIN_SPEED)));
     }
 
     void lapsGoOnAfterThePathEnds()
@@ -141,8 +141,8 @@ private slots:
             rules.tapUp();
         for (int i = 0; i < frames; ++i)
             rules.stepSpeedTouch();
-        QCOMPARE(rules._speed, speed);
-        QVERIFY(qFuzzyCompare(1 + rules._click_vel, 1 + clickVel));
+        QCOMPARE(rules.speed(), speed);
+        QVERIFY(qFuzzyCompare(1 + rules.clickVelocity(), 1 + clickVel));
     }
 
     void tapsBeforeTheStart_data()
@@ -161,8 +161,8 @@ private slots:
         RaceRules rules(1, 30, {});
         for (int i = 0; i < taps; ++i)
             rules.tapUp();
-        QCOMPARE(rules._click_vel, clickVel);
-        QCOMPARE(rules._speed, 100); // nothing decays before the race runs
+        QCOMPARE(rules.clickVelocity(), clickVel);
+        QCOMPARE(rules.speed(), 100); // nothing decays before the race runs
     }
 
     void voiceSpeed_data()
@@ -185,7 +185,7 @@ private slots:
         RaceRules rules(1, 30, {});
         for (int i = 0; i < frames; ++i)
             rules.stepSpeedVoice(level);
-        QCOMPARE(rules._speed, speed);
+        QCOMPARE(rules.speed(), speed);
     }
 
     void sausagesDropAndArePickedUp()
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(rules.waiting(), QVector<int>({far}));
         QCOMPARE(rules.collected(), QVector<int>({near}));
         QCOMPARE(rules.score(), 1);
-        QVERIFY(rules._sausageStart);
+        QVERIFY(rules.sausageStart());
         QVERIFY(!rules.sausages()[size_t(far)].visible);
     }
 
@@ -230,7 +230,7 @@ private slots:
         const RaceRules::SausageStep last = rules.checkSausages(2000, 0);
         QVERIFY(last.reappeared);
         QVERIFY(last.starBurst);
-        QVERIFY(!rules._firstLap);
+        QVERIFY(!rules.firstLap());
         // In the order they were picked up, all on the ground and visible at once.
         QCOMPARE(rules.waiting(), QVector<int>({b, a, c}));
         QVERIFY(rules.collected().isEmpty());
@@ -258,7 +258,7 @@ private slots:
         for (qint64 t = 5000; t <= 40000 && endedAt < 0; t += 1000 / 24) {
             if (rules.stepTime(t))
                 shown << rules.currentTime();
-            if (rules._gameEnded)
+            if (rules.gameEnded())
                 endedAt = t - 5000;
         }
         QList<double> expected;
@@ -294,13 +294,13 @@ private slots:
         Save::closeForTesting();
         Save::init();
         if (track == QLatin1String("Track1"))
-            Save::setMap1score(stored);
+            Save::setBestScore(1, stored);
         else if (track == QLatin1String("Track2"))
-            Save::setMap2score(stored);
+            Save::setBestScore(2, stored);
         else if (track == QLatin1String("Track3"))
-            Save::setMap3score(stored);
+            Save::setBestScore(3, stored);
         QCOMPARE(RaceRules::storeBestScore(track, score), best);
-        QCOMPARE(QList<int>({Save::map1score(), Save::map2score(), Save::map3score()}), after);
+        QCOMPARE(QList<int>({Save::bestScore(1), Save::bestScore(2), Save::bestScore(3)}), after);
         Save::closeForTesting();
     }
 

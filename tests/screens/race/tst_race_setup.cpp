@@ -301,9 +301,9 @@ private slots:
         QFETCH(bool, star);
         RaceSetup::start(false);
         Global::currentContestant->setDogID(3);
-        Save::setMap1score(0);
-        Save::setMap2score(best);
-        Save::setMap3score(7);
+        Save::setBestScore(1, 0);
+        Save::setBestScore(2, best);
+        Save::setBestScore(3, 7);
         show(QStringLiteral("MapScreen"));
         QCOMPARE(node<TextField>("choose_txt")->text(), QStringLiteral("Choose a Track..."));
         QCOMPARE(node<TextField>("track2btn/track2text")->text(), QStringLiteral("The Beach"));
