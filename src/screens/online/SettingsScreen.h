@@ -2,7 +2,6 @@
 
 #include "core/State.h"
 
-
 class Clip;
 
 // Language and sound switches, saved at once and used by every later screen, the switch for
