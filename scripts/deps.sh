@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the app and the tests need (only those missing).
+# --package: also what scripts/package.sh needs to build, check and try the .deb files.
 set -euo pipefail
 PKGS=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-webengine-dev
       qt6-websockets-dev libqt6opengl6-dev libxkbcommon-dev libpugixml-dev libcpp-httplib-dev
       libsqlite3-dev libcurl4-openssl-dev libmicrohttpd-dev fonts-comic-neue python3-fonttools
       gstreamer1.0-plugins-base gstreamer1.0-plugins-good fontconfig fonts-dejavu-core libgl1-mesa-dri
       xvfb xauth pulseaudio pulseaudio-utils espeak-ng sox libxml2-utils clang-14 libfuzzer-14-dev
-      libjpeg62-turbo-dev curl systemd libsodium-dev chromium chromium-driver python3-selenium)
+      libjpeg62-turbo-dev curl systemd libsodium-dev chromium chromium-driver python3-selenium
+      desktop-file-utils appstream file)
+if [ "${1:-}" = --package ]; then
+  PKGS+=(dpkg-dev lintian nginx-light openssl libnss3-tools)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

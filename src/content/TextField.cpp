@@ -34,6 +34,8 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
         // Tells itemChange about the placing transform, so the scroll can go in front of it.
         setFlag(ItemSendsGeometryChanges);
     }
+    if (!m_input)
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // a word wider than the box breaks too
     document()->setDefaultTextOption(option);
     if (m_input)
         setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -60,23 +62,18 @@ void TextField::setText(const QString &text)
 
 void TextField::setHtmlText(const QString &html)
 {
+    m_source = html;
+    m_sourceIsHtml = true;
     setHtml(html);
     fitToBox();
 }
 
 void TextField::setPlainTextFitted(const QString &text)
 {
+    m_source = text;
+    m_sourceIsHtml = false;
     setPlainText(text);
     fitToBox();
-}
-
-double TextField::naturalWidth()
-{
-    // Laid out without a width, the document is as wide as its longest line.
-    setTextWidth(-1);
-    const double width = document()->size().width();
-    setTextWidth(m_box.width());
-    return width;
 }
 
 void TextField::setAutoSize(bool on)
@@ -100,36 +97,135 @@ void TextField::fitHeight()
     }
 }
 
+int TextField::minimumFitSize() const
+{
+    const int art = m_artFont.pixelSize();
+    return std::min(art, std::max(MIN_READABLE_SIZE, int(std::ceil(art * MIN_SHRINK))));
+}
+
+bool TextField::overflows() const
+{
+    // Half a pixel of slack: layout sizes are fractional.
+    const QSizeF size = document()->size();
+    return document()->idealWidth() > m_box.width() + 0.5 || size.height() > m_box.height() + 0.5;
+}
+
+void TextField::setElides(bool on)
+{
+    if (on == m_elides)
+        return;
+    m_elides = on;
+    if (m_input || m_autoSize)
+        return;
+    if (m_sourceIsHtml)
+        setHtmlText(m_source);
+    else
+        setPlainTextFitted(m_source);
+}
+
+void TextField::growToText()
+{
+    const double height = document()->size().height();
+    if (height > m_box.height()) {
+        prepareGeometryChange();
+        m_box.setHeight(height);
+    }
+}
+
+void TextField::setPixelSize(int size)
+{
+    QFont font = m_artFont;
+    font.setPixelSize(size);
+    setFont(font);
+}
+
 void TextField::fitToBox()
 {
+    m_elided = false;
     if (m_autoSize) {
         fitHeight();
         return;
     }
-    if (m_input || !m_singleLine || m_box.width() <= 0)
+    if (m_input || m_box.width() <= 0 || m_box.height() <= 0)
         return;
     if (font() != m_artFont)
         setFont(m_artFont);
     setTopMargin(0);
+    if (!overflows())
+        return;
+    // The largest size between the floor and the art's that fits (fitting does not always
+    // follow the size smoothly: hinting and line breaks jump, so each size is laid out).
     const int artSize = m_artFont.pixelSize();
-    const double natural = naturalWidth();
-    if (natural > m_box.width()) {
-        const int minSize = std::max(1, int(std::ceil(artSize * MIN_SHRINK)));
-        // Width grows about in proportion to the size; hinting can round it up, so step down
-        // from the estimate until the line fits (or the floor is reached, where it wraps).
-        int size = std::clamp(int(std::floor(artSize * m_box.width() / natural)), minSize, artSize);
-        QFont shrunk = m_artFont;
-        for (;;) {
-            shrunk.setPixelSize(size);
-            setFont(shrunk);
-            if (size <= minSize || naturalWidth() <= m_box.width())
-                break;
-            --size;
+    const int floor = minimumFitSize();
+    int best = floor;
+    for (int low = floor, high = artSize - 1; low <= high;) {
+        const int size = (low + high) / 2;
+        setPixelSize(size);
+        if (overflows()) {
+            high = size - 1;
+        } else {
+            best = size;
+            low = size + 1;
         }
-        // Centre the smaller line on where the art's line would sit (a text that still wraps
-        // at the floor keeps to the top, so that as much of it as possible shows).
-        setTopMargin(std::max(0.0, (QFontMetricsF(m_artFont).height() - document()->size().height()) / 2));
     }
+    setPixelSize(best);
+    if (overflows() && m_elides)
+        elideToBox();
+    // A one-line box centres its smaller line on where the art's line would sit.
+    if (m_singleLine)
+        setTopMargin(std::max(0.0, (QFontMetricsF(m_artFont).height() - document()->size().height()) / 2));
+}
+
+void TextField::elideToBox()
+{
+    // Where the last line that ends inside the box ends (at least the first line is kept).
+    QTextDocument *doc = document();
+    int cut = -1;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        bool inside = true;
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (cut >= 0 && layout->position().y() + line.y() + line.height() > m_box.height() + 0.5) {
+                inside = false;
+                break;
+            }
+            cut = block.position() + line.textStart() + line.textLength();
+        }
+        if (!inside)
+            break;
+    }
+    if (cut < 0)
+        return;
+    const QString ellipsis(QChar(0x2026));
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.setPosition(cut);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    // Then back, a word at a time while the last line has more than one, until the ellipsis
+    // fits after it.
+    for (;;) {
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        while (end.position() > 0 && doc->characterAt(end.position() - 1).isSpace())
+            end.deletePreviousChar();
+        const int length = end.position();
+        end.insertText(ellipsis);
+        if (length == 0 || !overflows())
+            break;
+        end.deletePreviousChar();
+        const QTextBlock block = doc->findBlock(length - 1);
+        const QTextLine line = block.layout()->lineForTextPosition(length - 1 - block.position());
+        const int lineStart = line.isValid() ? block.position() + line.textStart() : block.position();
+        int space = length - 1;
+        while (space > lineStart && doc->characterAt(space) != QLatin1Char(' '))
+            --space;
+        for (int i = space > lineStart ? length - space : 1; i > 0; --i)
+            end.deletePreviousChar();
+    }
+    m_elided = true;
 }
 
 void TextField::setTopMargin(double margin)

@@ -7,11 +7,15 @@
 #include <QPainterPath>
 #include <QTransform>
 
-// A text field of a clip: a box with a font, size, colour and alignment from the art. Text
-// set from code wraps inside the box and is cut at its edges; input fields are editable.
-// A single-line field (a box less than two lines tall at the art's size) that is not an input
-// shrinks its font, down to MIN_SHRINK of the art's size, so a text wider than the box still
-// fits on its one line; texts that fit keep the art's size.
+// A text field of a clip: a box with a font, size, colour and alignment from the art; input
+// fields are editable.
+// Text set from code (the language documents', the server's) is fitted to the box by one rule:
+// it wraps at the art's size; if it is then wider or taller than the box, the font shrinks
+// until it fits, down to a readable floor (minimumFitSize()); if it still does not fit there,
+// the text ends after the last line that fits, with an ellipsis. Texts that fit keep the art's
+// size; a single-line box (less than two lines tall at the art's size) thus shrinks a long text
+// onto its one line. With setElides(false) a text is never cut: one that does not fit at the
+// floor stays whole, and overflows() tells the owner to make room for it.
 // An auto-sizing field keeps its box's top, left and width and takes the height of its text,
 // so a long text grows it downwards instead of being cut.
 // A single-line input field is a one-line text box: it never wraps, takes no line breaks
@@ -46,7 +50,22 @@ public:
     int fontPixelSize() const { return font().pixelSize(); }
     int artPixelSize() const { return m_artFont.pixelSize(); }
 
+    // Whether the text as laid out is wider or taller than the box.
+    bool overflows() const;
+    // Whether the last fitting ended the text with an ellipsis.
+    bool isElided() const { return m_elided; }
+    bool elides() const { return m_elides; }
+    // Fits the current text again (on or off: texts set later follow the setting too).
+    void setElides(bool on);
+    // Makes the box as tall as the text now is (left, top and width stay).
+    void growToText();
+    // The smallest size a fitted text shrinks to: MIN_SHRINK of the art's size, but never
+    // less than MIN_READABLE_SIZE (design pixels: about 13 pixels on an 800 × 480 screen),
+    // nor more than the art's size.
+    int minimumFitSize() const;
+
     static constexpr double MIN_SHRINK = 0.55;
+    static constexpr int MIN_READABLE_SIZE = 30;
 
     QRectF boundingRect() const override { return m_box; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -70,7 +89,8 @@ private:
 
     void setPlainTextFitted(const QString &text);
     void fitToBox();
-    double naturalWidth();
+    void setPixelSize(int size);
+    void elideToBox();
     void setTopMargin(double margin);
     void fitHeight();
 
@@ -78,6 +98,10 @@ private:
     QFont m_artFont;
     bool m_singleLine = false;
     bool m_autoSize = false;
+    bool m_elides = true;
+    bool m_elided = false;
+    QString m_source; // the text as last set from code, before any ellipsis
+    bool m_sourceIsHtml = false;
     bool m_html;
     bool m_input;
     // One-line inputs: the scroll, and the transform that places the unscrolled box (set by

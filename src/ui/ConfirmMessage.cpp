@@ -1,7 +1,6 @@
 #include "ConfirmMessage.h"
 
 #include "content/Clip.h"
-#include "content/TextField.h"
 
 #include <cmath>
 
@@ -14,7 +13,7 @@ QString ConfirmMessage::windowSymbol() const
 
 void ConfirmMessage::setMessage(const QString &message_txt)
 {
-    window()->textField(QStringLiteral("message_txt"))->setText(message_txt);
+    setMessageText(message_txt, false);
 }
 
 void ConfirmMessage::create_message(const QString &message_txt, bool only_one, bool positive, int custom_color)

@@ -93,8 +93,10 @@ QRectF KineticScroller::contentRect() const
 {
     QRectF rect = m_givenContentRect.value_or(QRectF());
     if (!m_givenContentRect && m_content) {
+        // From the origin to the far edges: content that starts further in (a hidden first
+        // child, a text set below the holder's top) still ends where its last part ends.
         const QRectF measured = m_content->unclippedBounds();
-        rect = QRectF(0, 0, std::trunc(measured.width()), std::trunc(measured.height()));
+        rect = QRectF(0, 0, std::trunc(std::max(0.0, measured.right())), std::trunc(std::max(0.0, measured.bottom())));
     }
     rect.setWidth(std::max(rect.width(), m_windowSize.width()));
     rect.setHeight(std::max(rect.height(), m_windowSize.height()));

@@ -41,7 +41,8 @@ public:
 
     // Does nothing when already attached or when a node is missing. The viewport is in the
     // container's units (default: its bounds); the content rectangle in the content's (default:
-    // measured anew each time from the content's unclipped bounds).
+    // measured anew each time: from the origin to the far edges of the content's unclipped
+    // bounds).
     void addScrollControll(DisplayObject *content, DisplayObject *container, Stage *stage,
                            std::optional<QRectF> containerViewport = std::nullopt,
                            std::optional<QRectF> contentRect = std::nullopt);

@@ -4,6 +4,7 @@
 #include "core/DisplayValues.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
+#include "content/TextField.h"
 
 MessageDialog::MessageDialog(QGraphicsItem *parent) : State(parent)
 {
@@ -34,6 +35,31 @@ void MessageDialog::stopListening()
     disconnect(m_back);
     m_confirm = {};
     m_back = {};
+}
+
+void MessageDialog::setMessageText(const QString &text, bool html)
+{
+    TextField *field = m_window->textField(QStringLiteral("message_txt"));
+    field->setElides(false);
+    if (html)
+        field->setHtmlText(text);
+    else
+        field->setText(text);
+    if (!field->overflows())
+        return;
+    Clip *confirm = m_window->button(QStringLiteral("confirm_btn"));
+    Clip *back = m_window->button(QStringLiteral("back_btn"));
+    auto top = [this](Clip *button) { return m_window->mapRectFromItem(button, button->bounds()).top(); };
+    auto boxBottom = [this, field] { return m_window->mapRectFromItem(field, field->box()).bottom(); };
+    // The art's gap between the message and the buttons is kept.
+    const double buttons = std::min(top(confirm), top(back));
+    const double gap = std::max(0.0, buttons - boxBottom());
+    field->growToText();
+    const double shift = boxBottom() + gap - buttons;
+    if (shift > 0) {
+        confirm->setY(confirm->y() + shift);
+        back->setY(back->y() + shift);
+    }
 }
 
 void MessageDialog::showWindow()

@@ -32,6 +32,10 @@ protected:
     // Listens for presses on confirm_btn and, unless only the confirm button is shown, back_btn.
     void listen(bool backToo);
     void stopListening();
+    // Puts the message into message_txt (as HTML or plain text), never cut: a text that does
+    // not fit even at the smallest readable size grows the box downwards, and the buttons
+    // move down with it so that they stay below the text.
+    void setMessageText(const QString &text, bool html);
     // Scales the window to cover the screen and adds it.
     void showWindow();
     // After the buttons are unhooked and the signal has fired.

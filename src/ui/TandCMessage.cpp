@@ -1,7 +1,6 @@
 #include "TandCMessage.h"
 
 #include "content/Clip.h"
-#include "content/TextField.h"
 
 TandCMessage::TandCMessage(QGraphicsItem *parent) : ConfirmMessage(parent) {}
 
@@ -12,5 +11,5 @@ QString TandCMessage::windowSymbol() const
 
 void TandCMessage::setMessage(const QString &message_txt)
 {
-    window()->textField(QStringLiteral("message_txt"))->setHtmlText(message_txt);
+    setMessageText(message_txt, true);
 }

@@ -182,6 +182,7 @@ private slots:
         QCOMPARE(plain->text(), QStringLiteral("a<br>b"));
         TextField *html = clip->textField(QStringLiteral("html_txt"));
         QVERIFY(html->isHtml());
+        html->setElides(false); // two lines in a one-line box: kept whole here
         html->setText(QStringLiteral("a<br>b"));
         QCOMPARE(html->text(), QStringLiteral("a\nb"));
         TextField *input = clip->textField(QStringLiteral("name_txt"));

@@ -58,13 +58,13 @@ double textLeft(const TextField &field)
 
 int floorSize(const TextFieldDef &def)
 {
-    return int(std::ceil(def.size * TextField::MIN_SHRINK));
+    return std::max(TextField::MIN_READABLE_SIZE, int(std::ceil(def.size * TextField::MIN_SHRINK)));
 }
 
 } // namespace
 
-// Single-line fields shrink a text that is too wide for their box, so a label sent later by
-// the server still shows whole; other fields keep the art's size.
+// Texts set from code fit their box: wrapped, then shrunk to a readable floor, then cut with an
+// ellipsis; texts that fit keep the art's size, and input fields are never fitted.
 class TestTextField : public QObject
 {
     Q_OBJECT
@@ -79,17 +79,28 @@ private slots:
         QTest::addColumn<double>("height"); // of the box
         QTest::addColumn<QString>("expect"); // "art", "shrunk" or "floor"
         QTest::addColumn<bool>("oneLine");   // else it wraps
+        QTest::addColumn<QString>("shown");  // the text that shows, when it is cut (else the whole)
 
         const QString longLabel = QStringLiteral("Cwestiwn yr wythnos");
-        QTest::newRow("short text keeps the art's size") << "Anfon" << false << false << 70.0 << "art" << true;
-        QTest::newRow("empty text keeps the art's size") << "" << false << false << 70.0 << "art" << true;
-        QTest::newRow("long text shrinks onto one line") << longLabel << false << false << 70.0 << "shrunk" << true;
-        QTest::newRow("long html text shrinks") << "<b>Cwestiwn</b> yr wythnos" << false << true << 70.0 << "shrunk" << true;
-        QTest::newRow("very long text stops at the floor")
-            << "Cwestiwn yr wythnos, a chwestiwn arall hefyd, a mwy" << false << false << 70.0 << "floor" << false;
-        QTest::newRow("input field is never shrunk, nor wrapped") << longLabel << true << false << 70.0 << "art" << true;
-        QTest::newRow("multi-line input wraps at the art's size") << longLabel << true << false << 300.0 << "art" << false;
-        QTest::newRow("multi-line box wraps instead") << longLabel << false << false << 300.0 << "art" << false;
+        const QString veryLong = QStringLiteral("Cwestiwn yr wythnos, a chwestiwn arall hefyd, a mwy");
+        const QString question = QStringLiteral("Pa un yw hoff bêl Bramble yn y parc ar fore Sadwrn braf, pan mae Fidget yn cysgu "
+                                                "o dan y goeden fawr a'r adar yn canu uwch ei ben drwy'r bore i gyd?");
+        QTest::newRow("short text keeps the art's size") << "Anfon" << false << false << 70.0 << "art" << true << "";
+        QTest::newRow("empty text keeps the art's size") << "" << false << false << 70.0 << "art" << true << "";
+        QTest::newRow("long text shrinks onto one line") << longLabel << false << false << 70.0 << "shrunk" << true << "";
+        QTest::newRow("long html text shrinks") << "<b>Cwestiwn</b> yr wythnos" << false << true << 70.0 << "shrunk" << true << "";
+        QTest::newRow("very long text ends in an ellipsis at the floor")
+            << veryLong << false << false << 70.0 << "floor" << false << "Cwestiwn yr wythnos, a chwestiwn arall hefyd,\u2026";
+        QTest::newRow("a word wider than the box breaks")
+            << "Cwestiwnyrwythnosachwestiwnarall" << false << false << 70.0 << "shrunk" << false << "";
+        QTest::newRow("input field is never shrunk, nor wrapped") << longLabel << true << false << 70.0 << "art" << true << "";
+        QTest::newRow("multi-line input wraps at the art's size") << longLabel << true << false << 300.0 << "art" << false << "";
+        QTest::newRow("multi-line box wraps instead") << longLabel << false << false << 300.0 << "art" << false << "";
+        QTest::newRow("multi-line box shrinks what is too tall") << veryLong << false << false << 200.0 << "shrunk" << false << "";
+        QTest::newRow("multi-line box cuts after its last whole line")
+            << question << false << false << 200.0 << "floor" << false << "Pa un yw hoff bêl Bramble yn y parc ar fore Sadwrn braf, pan mae Fidget yn cysgu o dan y goeden fawr\u2026";
+        QTest::newRow("html cut keeps its markup") << "<b>" + question + "</b>" << false << true << 200.0 << "floor" << false
+                                                   << "Pa un yw hoff bêl Bramble yn y parc ar fore Sadwrn braf, pan mae Fidget yn cysgu o dan y goeden fawr\u2026";
     }
     void fitsTextToItsBox()
     {
@@ -99,6 +110,7 @@ private slots:
         QFETCH(double, height);
         QFETCH(QString, expect);
         QFETCH(bool, oneLine);
+        QFETCH(QString, shown);
 
         TextFieldDef def = labelDef();
         def.input = input;
@@ -121,7 +133,23 @@ private slots:
             QCOMPARE(field.fontPixelSize(), floorSize(def));
         }
         QCOMPARE(laidOutLines(field) == 1, oneLine);
-        QCOMPARE(field.text(), html ? QTextDocumentFragment::fromHtml(text).toPlainText() : text);
+        const QString whole = html ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+        QCOMPARE(field.text(), shown.isEmpty() ? whole : shown);
+        QCOMPARE(field.isElided(), !shown.isEmpty());
+        if (!input)
+            QVERIFY(!field.overflows());
+        if (html && !shown.isEmpty())
+            QVERIFY(field.toHtml().contains("font-weight"));
+
+        // Told not to cut, the field keeps the whole text at the floor and says it overflows.
+        if (!shown.isEmpty()) {
+            field.setElides(false);
+            QCOMPARE(field.text(), whole);
+            QCOMPARE(field.fontPixelSize(), floorSize(def));
+            QVERIFY(field.overflows());
+            field.setElides(true);
+            QCOMPARE(field.text(), shown);
+        }
     }
 
     // Typed, then keys pressed, then the clipboard pasted, into a focused input field on a view.

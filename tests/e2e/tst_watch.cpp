@@ -19,6 +19,64 @@ private slots:
         QVERIFY2(m_app->start(), qPrintable(m_app->errorString()));
     }
 
+    // Flung to its end, the list shows the whole of its last tile, with the margin under it,
+    // above the bottom of the window; at its start the first tile shows whole too.
+    void theEndOfTheListCanBeReached_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1024x768 en") << "1024x768" << "en";
+        QTest::newRow("800x480 cy") << "800x480" << "cy";
+    }
+    void theEndOfTheListCanBeReached()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, language);
+        AppSession::Options options;
+        options.screen = screen;
+        options.language = language;
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        QVERIFY(app.tapWhenReady("MenuScreen/MenuScreenMC/video_mc/video_button").value("ok").toBool());
+        QJsonObject reply = app.send({{"cmd", "wait"}, {"name", "VideoHolderMC"}, {"timeout_ms", 15000}});
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        const QSize window = sizeOf(screen);
+        QJsonArray tiles = app.send({{"cmd", "find"}, {"name", "VideoHolder"}}).value("nodes").toArray();
+        QCOMPARE(tiles.size(), 2);
+        const QRectF first = rectOf(tiles.first().toObject());
+        QVERIFY(first.bottom() <= window.height());
+
+        for (int i = 0; i < 3; ++i) {
+            reply = app.send({{"cmd", "drag"},
+                              {"from", QJsonArray{window.width() / 4, window.height() - 20}},
+                              {"to", QJsonArray{window.width() / 4, window.height() / 4}},
+                              {"ms", 200}});
+            QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        }
+        // Springs back to the end and rests there.
+        QRectF last;
+        QDeadlineTimer settled(5000);
+        for (QRectF before; !settled.hasExpired(); before = last) {
+            QThread::msleep(300);
+            tiles = app.send({{"cmd", "find"}, {"name", "VideoHolder"}}).value("nodes").toArray();
+            last = rectOf(tiles.last().toObject());
+            if (last == before)
+                break;
+        }
+        // As tall as a whole tile, and clear of the window's bottom by the list's margin.
+        QCOMPARE(last.height(), first.height());
+        QVERIFY2(last.bottom() < window.height() - 10, qPrintable(QString::number(last.bottom())));
+        // Its title shows whole inside it (tiles share their names: found by the title).
+        QRectF lastTitle;
+        for (const QJsonValue &text : app.send({{"cmd", "find"}, {"name", "txt"}}).value("nodes").toArray()) {
+            if (text.toObject().value("text").toString().startsWith("Fidget"))
+                lastTitle = rectOf(text.toObject());
+        }
+        QVERIFY(!lastTitle.isEmpty());
+        QVERIFY(last.contains(lastTitle));
+    }
+
     void watchAVideoAndGoBack()
     {
         QVERIFY2(m_app->waitForScreen("MenuScreen"), qPrintable(m_app->errorString()));
@@ -55,6 +113,17 @@ private slots:
     }
 
 private:
+    static QSize sizeOf(const QString &screen)
+    {
+        const QStringList parts = screen.split('x');
+        return {parts.value(0).toInt(), parts.value(1).toInt()};
+    }
+    static QRectF rectOf(const QJsonObject &node)
+    {
+        const QJsonArray r = node.value("rect").toArray();
+        return {r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()};
+    }
+
     bool tapFirst(const QString &name)
     {
         const QJsonArray nodes = m_app->send({{"cmd", "find"}, {"name", name}}).value("nodes").toArray();

@@ -50,6 +50,21 @@ Clip *button(MessageDialog *dialog, const char *name)
     return dialog->window()->button(name);
 }
 
+void collectTextFields(QGraphicsItem *item, QList<TextField *> &into)
+{
+    if (auto *field = dynamic_cast<TextField *>(item))
+        into << field;
+    for (QGraphicsItem *child : item->childItems())
+        collectTextFields(child, into);
+}
+
+QList<TextField *> textFieldsIn(QGraphicsItem *item)
+{
+    QList<TextField *> fields;
+    collectTextFields(item, fields);
+    return fields;
+}
+
 // The middle of a button on the screen.
 QPointF centreOf(Clip *clip)
 {
@@ -141,6 +156,69 @@ private slots:
             DisplayObject *target = stage().targetAt(at);
             QVERIFY(target);
             QVERIFY(dialog->isAncestorOf(target));
+        }
+    }
+
+    // Every text a dialog shows, in both languages, on the smallest screen: no text field's
+    // text is cut, wider or taller than its box, and the buttons stand below the message.
+    void everyTextShowsWhole_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("language");
+        const QList<std::pair<Kind, QString>> texts = {
+            {"confirm", "sticker_error_support"}, {"confirm", "sticker_error_camera"}, {"confirm", "sticker_saved"},
+            {"confirm", "email_success"},         {"confirm", "email_failed"},         {"confirm", "video_feed_error"},
+            {"tandc", "tandc"},                   {"internet", "internet_confirm"},
+        };
+        for (const QString &language : {Lang::LANG_CY, Lang::LANG_EN}) {
+            for (const auto &[kind, key] : texts)
+                QTest::newRow(qPrintable(language + " " + key)) << kind << key << language;
+        }
+        // Longer than the box holds at the smallest readable size: the box grows instead.
+        QTest::newRow("a text too long for the box") << Kind("confirm") << "" << Lang::LANG_EN;
+    }
+    void everyTextShowsWhole()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, language);
+        m_fixture = std::make_unique<StageFixture>(QSize(800, 480));
+        DisplayValues::stageWidth = 800;
+        DisplayValues::stageHeight = 480;
+        m_screen = new DisplayObject;
+        stage().addChild(m_screen);
+        Lang::setLanguage(language);
+        const QString text = key.isEmpty() ? Lang::text("sticker_error_support").repeated(3)
+                             : kind == "tandc"  ? Lang::markup(key)
+                                                : Lang::text(key);
+        QVERIFY(!text.isEmpty());
+
+        MessageDialog *dialog = makeDialog(kind);
+        if (auto *message = qobject_cast<ConfirmMessage *>(dialog))
+            message->create_message(text, key != "email_failed", false);
+        m_screen->addChild(dialog);
+        Lang::setLanguage(Lang::LANG_EN);
+
+        const QList<TextField *> fields = textFieldsIn(dialog->window());
+        QVERIFY(!fields.isEmpty());
+        for (TextField *field : fields) {
+            const QSizeF laidOut(field->document()->idealWidth(), field->document()->size().height());
+            QVERIFY2(laidOut.width() <= field->box().width() + 0.5 && laidOut.height() <= field->box().height() + 0.5,
+                     qPrintable(QString("%1: %2 x %3 in a box of %4 x %5").arg(field->name()).arg(laidOut.width())
+                                    .arg(laidOut.height()).arg(field->box().width()).arg(field->box().height())));
+            QVERIFY2(!field->isElided(), qPrintable(field->text()));
+            if (field->name() == "message_txt" && kind != "tandc")
+                QCOMPARE(field->text(), text);
+            QVERIFY(field->fontPixelSize() >= field->minimumFitSize());
+        }
+        // The message's lines end above the buttons.
+        TextField *message = dialog->window()->textField("message_txt");
+        const QRectF lines = message->mapRectToScene(QRectF(message->box().topLeft(), message->document()->size()));
+        for (const char *name : {"confirm_btn", "back_btn"}) {
+            Clip *button = dialog->window()->button(name);
+            if (button->isVisible())
+                QVERIFY2(button->sceneTransform().mapRect(button->bounds()).top() >= lines.bottom(), name);
         }
     }
 

@@ -222,7 +222,9 @@ private slots:
 
     // Past an end the content follows the finger by half; released, it comes back and stops
     // exactly at the end without swinging through it. Content shorter than the area is always
-    // past an end and comes back to its start.
+    // past an end and comes back to its start. The end is the content's far edge measured from
+    // its origin: a hidden first tile (a list's title bar that a fixed header stands in for)
+    // leaves a gap at the start but does not shorten the range.
     void overscrollSpringsBack_data()
     {
         QTest::addColumn<Axis>("axis");
@@ -231,9 +233,11 @@ private slots:
         QTest::addColumn<double>("beyond");   // then 4 px past the end, then this much more in 2 steps
         QTest::addColumn<double>("overscrolled");
         QTest::addColumn<double>("bound");
-        addAxisRows("past the start", [](QTestData &row) { row << TILES << 0 << -200.0 << -104.0 << 0.0; });
-        addAxisRows("past the end", [](QTestData &row) { row << TILES << 15 << 200.0 << 1604.0 << 1500.0; });
-        addAxisRows("short content", [](QTestData &row) { row << 3 << 0 << 200.0 << 104.0 << 0.0; });
+        QTest::addColumn<bool>("firstHidden");
+        addAxisRows("past the start", [](QTestData &row) { row << TILES << 0 << -200.0 << -104.0 << 0.0 << false; });
+        addAxisRows("past the end", [](QTestData &row) { row << TILES << 15 << 200.0 << 1604.0 << 1500.0 << false; });
+        addAxisRows("past the end, first tile hidden", [](QTestData &row) { row << TILES << 15 << 200.0 << 1604.0 << 1500.0 << true; });
+        addAxisRows("short content", [](QTestData &row) { row << 3 << 0 << 200.0 << 104.0 << 0.0 << false; });
     }
 
     void overscrollSpringsBack()
@@ -244,7 +248,10 @@ private slots:
         QFETCH(double, beyond);
         QFETCH(double, overscrolled);
         QFETCH(double, bound);
+        QFETCH(bool, firstHidden);
         ScrollScene scene(axis, tiles);
+        if (firstHidden)
+            scene.content->childByName("tile0")->setVisible(false);
         QSignalSpy moved(scene.scroller.get(), &KineticScroller::scrollPositionChange);
         // The finger runs a long way: the area is the whole stage here.
         scene.container->draw(QRectF(0, 0, 3000, 3000));

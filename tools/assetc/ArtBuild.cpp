@@ -54,6 +54,32 @@ void renderLaunch(const QString &svg, const QString &png, QSize size)
         throw ArtError(png, QStringLiteral("output"), QStringLiteral("cannot be written"));
 }
 
+// Renders the app's icon at size x size on a transparent ground, its colours checked against the
+// palette like every other picture.
+void renderIcon(const QString &svg, const QString &png, int size, const Palette *palette)
+{
+    if (palette) {
+        pugi::xml_document doc;
+        if (!doc.load_file(svg.toLocal8Bit().constData()))
+            throw ArtError(QFileInfo(svg).fileName(), QStringLiteral("file"), QStringLiteral("is not well-formed XML"));
+        if (const auto foreign = palette->firstForeign(doc.document_element()))
+            throw ArtError(QFileInfo(svg).fileName(), QStringLiteral("<%1>").arg(QString::fromUtf8(foreign->first.name())),
+                           QStringLiteral("colour %1 is not in the palette").arg(foreign->second));
+    }
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        throw ArtError(QFileInfo(svg).fileName(), QStringLiteral("file"), QStringLiteral("is not valid SVG"));
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    painter.end();
+    QDir().mkpath(QFileInfo(png).absolutePath());
+    if (!image.save(png, "PNG"))
+        throw ArtError(png, QStringLiteral("output"), QStringLiteral("cannot be written"));
+}
+
 } // namespace
 
 LibraryData ArtBuild::compileLibrary(const QString &folder, const Palette *palette, bool checkInstances)
@@ -140,6 +166,10 @@ void ArtBuild::run()
         } else if ((f[0] == "launch" || f[0] == "picture") && f.size() == 5) {
             renderLaunch(art.filePath(f[1]), out.filePath(f[2]), QSize(f[3].toInt(), f[4].toInt()));
             ++launches;
+        } else if (f[0] == "icon" && f.size() >= 4) {
+            for (int i = 3; i < f.size(); ++i)
+                renderIcon(art.filePath(f[1]), out.filePath(QStringLiteral("%1/%2.png").arg(f[2], f[i])), f[i].toInt(),
+                           palette ? &*palette : nullptr);
         } else {
             throw ArtError(manifest.fileName(), where, QStringLiteral("cannot read \"%1\"").arg(line));
         }

@@ -10,6 +10,9 @@
 #include "PasswordHash.h"
 #include "PollPage.h"
 #include "PollStore.h"
+#include "ProgrammePage.h"
+#include "ProgrammeStore.h"
+#include "UploadStore.h"
 #include "StaticFiles.h"
 #include "TextCodec.h"
 #include "Words.h"
@@ -21,11 +24,24 @@ namespace bramble {
 // The stores the pages work on (on the desk's own connection) and the pages themselves.
 struct StaffDesk::Pages {
     PollStore polls;
+    UploadStore uploads;
+    ProgrammeStore programme;
     PollPage poll;
+    ProgrammePage photos;
+    ProgrammePage messages;
 
-    Pages(Database &db, AuditLog &audit, const DataFolder &) : polls(db), poll(polls, audit) {}
+    Pages(Database &db, AuditLog &audit, const DataFolder &folder, const StaffDesk::Config &config)
+        : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox), poll(polls, audit),
+          photos(ProgrammeStore::Kind::Photos, programme, audit), messages(ProgrammeStore::Kind::Messages, programme, audit)
+    {
+    }
 
-    void routes(DeskRouter &router) { poll.routes(router); }
+    void routes(DeskRouter &router)
+    {
+        poll.routes(router);
+        photos.routes(router);
+        messages.routes(router);
+    }
 };
 
 namespace {
@@ -81,7 +97,7 @@ std::string safePathForLog(const std::string &path)
 StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *)
     : config_(std::move(config)), folder_(folder), db_(folder.database()), staff_(db_), audit_(db_),
       gate_(staff_, config_.limits), signIn_(sessions_, gate_, audit_, config_.secureCookies),
-      pages_(std::make_unique<Pages>(db_, audit_, folder)),
+      pages_(std::make_unique<Pages>(db_, audit_, folder, config_)),
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },

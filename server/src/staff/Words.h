@@ -80,4 +80,44 @@ inline constexpr Phrase pollWelshRepeated{"Two Welsh answers are the same. The a
                                           "Mae dau ateb Cymraeg yr un fath. Mae'r ap yn cyfrif y pleidleisiau yn ôl yr atebion Cymraeg, felly rhaid i bob un fod yn wahanol."};
 inline constexpr Phrase pollNotStarted{"The new poll was not started.", "Ni ddechreuwyd y pôl newydd."};
 
+// Photos and messages for the programme
+inline constexpr Phrase photosTitle{"Photos for the programme", "Lluniau i'r rhaglen"};
+inline constexpr Phrase photosIntro{"Pictures children sent to the show with the box \"Submit to Bramble a Fidget\" ticked (they accepted the terms), newest first.",
+                                    "Lluniau a anfonodd plant at y rhaglen gyda'r blwch \"Anfon at Bramble a Fidget\" wedi'i dicio (maen nhw wedi derbyn yr amodau), y diweddaraf yn gyntaf."};
+inline constexpr Phrase photosNone{"No photos here yet.", "Dim lluniau yma eto."};
+inline constexpr Phrase messagesTitle{"Messages for the programme", "Negeseuon i'r rhaglen"};
+inline constexpr Phrase messagesIntro{"Messages children sent to the show from the app, newest first. A sender's address shows only when you open the message, and each opening is written in the audit log.",
+                                      "Negeseuon a anfonodd plant at y rhaglen o'r ap, y diweddaraf yn gyntaf. Dim ond pan fyddwch yn agor y neges y daw cyfeiriad yr anfonwr i'r golwg, ac mae pob agoriad yn cael ei gofnodi yn y log archwilio."};
+inline constexpr Phrase messagesNone{"No messages here yet.", "Dim negeseuon yma eto."};
+inline constexpr Phrase filterAll{"All ({1})", "Y cyfan ({1})"};
+inline constexpr Phrase filterUnmarked{"Not yet marked ({1})", "Heb eu marcio ({1})"};
+inline constexpr Phrase filterOnAir{"On air ({1})", "Ar yr awyr ({1})"};
+inline constexpr Phrase filterNotForBroadcast{"Not for broadcast ({1})", "Nid ar gyfer darlledu ({1})"};
+inline constexpr Phrase showWhich{"Show", "Dangos"};
+inline constexpr Phrase markOnAir{"On air", "Ar yr awyr"};
+inline constexpr Phrase markNotForBroadcast{"Not for broadcast", "Nid ar gyfer darlledu"};
+inline constexpr Phrase markClear{"Clear the mark", "Clirio'r marc"};
+inline constexpr Phrase markedBy{"marked by {1}", "marciwyd gan {1}"};
+inline constexpr Phrase open{"Open", "Agor"};
+inline constexpr Phrase deleteIt{"Delete", "Dileu"};
+inline constexpr Phrase sentOn{"Sent {1}", "Anfonwyd {1}"};
+inline constexpr Phrase subject{"Subject", "Pwnc"};
+inline constexpr Phrase message{"Message", "Neges"};
+inline constexpr Phrase noSubject{"(no subject)", "(dim pwnc)"};
+inline constexpr Phrase noMessage{"(no message)", "(dim neges)"};
+inline constexpr Phrase senderAddress{"Sender's address", "Cyfeiriad yr anfonwr"};
+inline constexpr Phrase addressLogged{"Opening this page was written in the audit log.", "Cafodd agor y dudalen hon ei gofnodi yn y log archwilio."};
+inline constexpr Phrase photoAlt{"Photo sent {1}", "Llun a anfonwyd {1}"};
+inline constexpr Phrase photoN{"Photo {1}", "Llun {1}"};
+inline constexpr Phrase messageN{"Message {1}", "Neges {1}"};
+inline constexpr Phrase deletePhotoConfirm{"Delete this photo for good? Its picture is deleted too.", "Dileu'r llun hwn am byth? Mae'r ffeil yn cael ei dileu hefyd."};
+inline constexpr Phrase deleteMessageConfirm{"Delete this message for good?", "Dileu'r neges hon am byth?"};
+inline constexpr Phrase markedOnAir{"{1} is marked on air.", "{1}: y marc yw \"ar yr awyr\"."};
+inline constexpr Phrase markedNotForBroadcast{"{1} is marked not for broadcast.", "{1}: y marc yw \"nid ar gyfer darlledu\"."};
+inline constexpr Phrase markCleared{"{1} has no mark now.", "{1}: dim marc nawr."};
+inline constexpr Phrase deleted{"{1} is deleted.", "Dilëwyd {1}."};
+inline constexpr Phrase newer{"Newer", "Mwy newydd"};
+inline constexpr Phrase older{"Older", "Hŷn"};
+inline constexpr Phrase pageN{"Page {1}", "Tudalen {1}"};
+
 } // namespace bramble::words

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#ifndef BRAMBLE_APP_SHARE_FROM_BIN
+#define BRAMBLE_APP_SHARE_FROM_BIN "../share/bramble"
+#endif
+
 QString Storage::privateDir()
 {
     QString dir = qEnvironmentVariable("BRAMBLE_STORAGE");
@@ -19,6 +23,10 @@ QString Storage::appDir()
     if (!fromEnv.isEmpty())
         return fromEnv;
     const QString exeDir = QCoreApplication::applicationDirPath();
+    // Installed: bin/../share/bramble, found from the program's own path so a moved prefix works.
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/" BRAMBLE_APP_SHARE_FROM_BIN));
+    if (QDir(installed).exists(QStringLiteral("xml")))
+        return installed;
     if (QDir(exeDir).exists(QStringLiteral("xml")))
         return exeDir;
     return QStringLiteral(BRAMBLE_BUILD_APP_DIR);

@@ -7,7 +7,8 @@
 namespace Storage {
 // BRAMBLE_STORAGE, else Qt's app-data location. Created when missing.
 QString privateDir();
-// BRAMBLE_APP_DIR, else the executable's folder when it holds xml/, else the build folder.
+// BRAMBLE_APP_DIR, else the installed share/bramble beside the executable's bin/, else the
+// executable's folder when it holds xml/, else the build folder.
 QString appDir();
 // A path under the installed folder, such as "xml/settings.xml".
 QString appFile(const QString &relative);

@@ -24,7 +24,10 @@ bool switchedOff() { return qEnvironmentVariable("BRAMBLE_NO_WEBVIEW") == QLatin
 
 QString WebViewModule::path()
 {
-    const QStringList folders = {QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"),
+    // Beside the program, then where an install puts it (bin/../lib/bramble/plugins), then the build's.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QStringList folders = {exeDir + QStringLiteral("/plugins"),
+                                 exeDir + QStringLiteral("/" BRAMBLE_APP_PLUGINS_FROM_BIN),
                                  QStringLiteral(BRAMBLE_BUILD_APP_DIR "/plugins")};
     for (const QString &folder : folders) {
         const QFileInfo file(QDir(folder).filePath(FILE_NAME));

@@ -127,13 +127,16 @@ void VideoSelectionScreen::layoutList()
 {
     const double s = Global::scaleFactor;
     int y = 0;
+    int end = 0;
     for (ShowHolder *show : m_shows) {
         show->setY(y);
-        y = int(y + show->real_height() + 40 * s);
+        end = y + show->real_height();
+        y = int(end + 40 * s);
     }
-    // Measured anew: the list starts at its top again.
+    // The list runs to the end of the last show, the margin under its last tile included (the
+    // tiles' own bounds stop at the tile's edge). Attached anew: the list starts at its top again.
     m_scroller->removeScrollControll();
-    m_scroller->addScrollControll(m_content, m_area, Global::stage);
+    m_scroller->addScrollControll(m_content, m_area, Global::stage, std::nullopt, QRectF(0, 0, _stageWidth, end));
 }
 
 void VideoSelectionScreen::updateHeader()

@@ -72,9 +72,10 @@ bool AppSession::start(int timeoutMs)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(m_options.environment);
     m_process.setProcessEnvironment(env);
-    m_process.start(QStringLiteral(BRAMBLE_APP_BIN), {});
+    const QString program = m_options.program.isEmpty() ? QStringLiteral(BRAMBLE_APP_BIN) : m_options.program;
+    m_process.start(program, m_options.arguments);
     if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("cannot start %1: %2").arg(QStringLiteral(BRAMBLE_APP_BIN), m_process.errorString());
+        m_error = QStringLiteral("cannot start %1: %2").arg(program, m_process.errorString());
         return false;
     }
     // The channel opens right after the window: try until it answers.

@@ -38,6 +38,8 @@ public:
         QProcessEnvironment environment; // added to the app's environment
         QString serverSeedFolder;       // empty: the shipped documents
         QStringList serverArguments;
+        QString program;                // empty: the built app; else e.g. an installed one
+        QStringList arguments;          // the program's arguments
     };
 
     AppSession();

@@ -17,6 +17,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -220,7 +221,10 @@ class Browser:
         return self.find(css).text
 
     def wait_for(self, condition, seconds=20, message=""):
-        return WebDriverWait(self.driver, seconds, poll_frequency=0.1).until(lambda d: condition(), message)
+        # A block the page replaces (the live chart) may go stale between finding and reading it.
+        return WebDriverWait(self.driver, seconds, poll_frequency=0.1,
+                             ignored_exceptions=[StaleElementReferenceException, NoSuchElementException]).until(
+            lambda d: condition(), message)
 
     def url_path(self):
         return urllib.parse.urlparse(self.driver.current_url).path

@@ -145,6 +145,92 @@ class DeskInBrowser(unittest.TestCase):
         self.assertNotIn("Cwestiwn?", self.server.app_get("wufoo/wufoo_data.php")[2].decode())
         self.b.shot("poll-refused-en")
 
+    # Photos and messages for the programme
+
+    def send_photo(self, to, message, glimmet="true"):
+        jpeg = open(os.path.join(ARGS.fixtures, "media", "tiny.jpg"), "rb").read()
+        name = self.server.upload_photo(jpeg)
+        self.server.send_mail(to_email=to, from_email="parent@example.org", message=message,
+                              subject="Photo from Bramble a Fidget", attachment=name, include_glimmet=glimmet)
+        return name
+
+    def audit(self):
+        return self.server.admin("staff", "audit")[1]
+
+    def test_20_photos_for_the_programme(self):
+        self.send_photo("friend@example.org", "For my friend")          # the friend's copy
+        friends = os.listdir(os.path.join(self.server.data, "uploads"))
+        picture = self.send_photo(deskkit.SHOW_MAILBOX, "Rex loves the ball!")  # the show's copy
+        self.page("/en/photos")
+        cards = self.b.find_all(".photo-grid .item")
+        self.assertEqual(len(cards), 1)
+        self.assertIn("Rex loves the ball!", cards[0].text)
+        self.assertNotIn("For my friend", self.b.text("main"))
+        self.assertNotIn("parent@example.org", self.b.driver.page_source)
+        self.b.wait_for(lambda: self.b.driver.execute_script(
+            "return document.querySelector('.photo-grid img').naturalWidth") > 0)
+
+        self.b.submit(".photo-grid .item .mark-on-air", confirm=False)
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertRegex(self.b.text(".notice.ok"), r"Photo \d+ is marked on air\.")
+        self.assertIn("On air", self.b.text(".photo-grid .item .badge"))
+        self.assertIn("On air (1)", self.b.text(".filters"))
+        self.b.shot("photos-en")
+        self.b.get(self.desk + "/cy/photos")
+        self.assertIn("Ar yr awyr", self.b.text(".photo-grid .item .badge"))
+        self.b.shot("photos-cy")
+
+        # Opening one shows the sender's address, and is written in the audit log.
+        self.b.get(self.desk + "/en/photos")
+        self.b.find(".photo-grid .item a.open").click()
+        self.b.wait_for(lambda: self.b.find_all(".opened"))
+        photo_id = self.b.find(".opened").get_attribute("data-id")
+        self.assertEqual(self.b.text(".opened .address"), "parent@example.org")
+        self.assertIn(f"{NAME}  opened photo #{photo_id} with the sender's address", self.audit())
+        self.assertIn(f"{NAME}  marked photo #{photo_id} on air", self.audit())
+        self.b.shot("photo-opened-en")
+
+        self.b.submit(".opened .delete")
+        self.b.wait_for(lambda: self.b.url_path() == "/en/photos")
+        self.assertIn(f"Photo {photo_id} is deleted.", self.b.text(".notice.ok"))
+        self.assertEqual(self.b.find_all(".photo-grid .item"), [])
+        uploads = os.listdir(os.path.join(self.server.data, "uploads"))
+        self.assertNotIn(picture, uploads)
+        self.assertEqual(uploads, friends)  # the friend's picture stays
+
+    def test_21_messages_for_the_programme(self):
+        for subject, text in [("Hello Bramble", "Our dog Pip says woof."), ("A question", "How old is Fidget?")]:
+            self.server.send_mail(to_email=deskkit.SHOW_MAILBOX, from_email="child@example.org", subject=subject,
+                                  message=text, include_glimmet="yes")
+        self.page("/en/messages")
+        items = self.b.find_all(".letters .item")
+        self.assertEqual([i.find_element("css selector", ".subject").text for i in items], ["A question", "Hello Bramble"])
+        self.assertIn("Our dog Pip says woof.", self.b.text(".letters"))
+        self.assertNotIn("child@example.org", self.b.driver.page_source)
+        self.b.submit("#" + items[1].get_attribute("id") + " .mark-not", confirm=False)
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertIn("Not for broadcast (1)", self.b.text(".filters"))
+        self.b.find(".filters a[href$='/messages/not_for_broadcast']").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/en/messages/not_for_broadcast")
+        self.assertEqual([i.find_element("css selector", ".subject").text for i in self.b.find_all(".letters .item")],
+                         ["Hello Bramble"])
+        self.b.get(self.desk + "/en/messages")
+        self.b.shot("messages-en")
+        self.b.get(self.desk + "/cy/messages")
+        self.assertIn("Nid ar gyfer darlledu", self.b.text(".letters"))
+        self.b.shot("messages-cy")
+
+        first = self.b.find_all(".letters .item")[0]
+        message_id = first.get_attribute("data-id")
+        first.find_element("css selector", "a.open").click()
+        self.b.wait_for(lambda: self.b.find_all(".opened"))
+        self.assertEqual(self.b.text(".opened .address"), "child@example.org")
+        self.assertIn(f"{NAME}  opened message #{message_id} with the sender's address", self.audit())
+        self.b.shot("message-opened-cy")
+        self.b.submit(".opened .delete")
+        self.b.wait_for(lambda: self.b.url_path() == "/cy/messages")
+        self.assertEqual(len(self.b.find_all(".letters .item")), 1)
+
     # Signing out ends the session
 
     def test_99_signing_out(self):
