@@ -55,7 +55,8 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 
 # Starts a server on a new data folder ($1); sets srv_pid and srv_port.
 start_server() {
-  "$server" serve --port 0 --data "$1" --seed "$root/tests/server/fixtures/xml" --quiet >"$1.log" 2>&1 &
+  # One client sends every vote here: the per-client vote limit is lifted for the load.
+  "$server" serve --port 0 --data "$1" --seed "$root/tests/server/fixtures/xml" --vote-limit 100000000 --quiet >"$1.log" 2>&1 &
   srv_pid=$!
   pids+=("$srv_pid")
   local base=""

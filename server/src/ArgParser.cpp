@@ -20,6 +20,13 @@ ArgParser &ArgParser::flag(const std::string &name, const std::string &help)
     return *this;
 }
 
+ArgParser &ArgParser::repeatable(const std::string &name, const std::string &meta, const std::string &help)
+{
+    option(name, meta, help);
+    definitions_[name].repeatable = true;
+    return *this;
+}
+
 ArgParser &ArgParser::positional(const std::string &meta, const std::string &help)
 {
     positionalDefinitions_.emplace_back(meta, help);
@@ -44,7 +51,7 @@ bool ArgParser::parse(const std::vector<std::string> &args)
             const auto definition = definitions_.find(arg);
             if (definition == definitions_.end())
                 throw UsageError("unknown option " + arg);
-            if (given_.count(arg))
+            if (given_.count(arg) && !definition->second.repeatable)
                 throw UsageError(arg + " is given twice");
             auto &values = given_[arg];
             const int count = definition->second.count;

@@ -13,12 +13,14 @@ public:
 };
 
 // Options of one subcommand: "--name VALUE" (or "--name=VALUE"), "--name V1 V2 ..." for options
-// that take several values, flags, positional arguments and "--help".
+// that take several values, options that may be repeated, flags, positional arguments and "--help".
 class ArgParser {
 public:
     ArgParser(std::string usage, std::string summary);
     ArgParser &option(const std::string &name, const std::string &meta, const std::string &help, int count = 1);
     ArgParser &flag(const std::string &name, const std::string &help);
+    // An option of one value that may be given again; values() lists them in order.
+    ArgParser &repeatable(const std::string &name, const std::string &meta, const std::string &help);
     ArgParser &positional(const std::string &meta, const std::string &help);
 
     // False when "--help" was given (the caller prints help()). Throws UsageError.
@@ -37,6 +39,7 @@ private:
         std::string meta;
         std::string help;
         int count = 1; // 0 for a flag
+        bool repeatable = false;
     };
     std::string usage_;
     std::string summary_;

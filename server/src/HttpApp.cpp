@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <exception>
+#include <strings.h>
 #include <map>
 #include <memory>
 
@@ -58,8 +59,24 @@ HttpApp::HttpApp(const ServeConfig &config, Stores stores)
                              Log::line("Http", req.method + " " + safePathForLog(req.path) + " " +
                                                    std::to_string(status));
                          })),
+      clients_([&config] {
+          std::vector<ClientAddress::Network> proxies;
+          for (const auto &proxy : config.trustedProxies)
+              if (const auto network = ClientAddress::parseNetwork(proxy))
+                  proxies.push_back(*network);
+          return proxies;
+      }()),
       mailLimiter_(static_cast<std::size_t>(config.mailLimit), std::chrono::hours(1))
 {
+}
+
+std::string HttpApp::clientKey(const HttpRequest &req) const
+{
+    std::vector<std::string> forwarded;
+    for (const auto &[name, value] : req.headers)
+        if (::strcasecmp(name.c_str(), "X-Forwarded-For") == 0)
+            forwarded.push_back(value);
+    return ClientAddress::limitKey(clients_.of(req.remoteAddr, forwarded));
 }
 
 bool HttpApp::bind()
@@ -276,7 +293,7 @@ void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)
     std::map<std::string, std::string> fields;
     if (!TextCodec::parseForm(req.body, fields) || !fields.count("answer"))
         return refuse(400, "no answer field");
-    stores_.votes.submit(std::move(fields["answer"]), [reply](PollStore::VoteResult result, std::exception_ptr error) {
+    stores_.votes.submit(std::move(fields["answer"]), clientKey(req), [reply](PollStore::VoteResult result, std::exception_ptr error) {
         HttpResponse res;
         if (error) {
             std::string what = "unknown error";
@@ -290,6 +307,8 @@ void HttpApp::submitVote(const HttpRequest &req, HttpServer::Reply reply)
             res.set(500, "Internal server error\n");
         } else if (result == PollStore::VoteResult::Stored) {
             res.set(200, "1");
+        } else if (result == PollStore::VoteResult::TooMany) {
+            res.set(429, "0"); // the writer logs these a minute at a time
         } else {
             Log::line("Poll", result == PollStore::VoteResult::UnknownAnswer
                                   ? "vote refused: not a Welsh label of the current poll"
@@ -382,7 +401,7 @@ void HttpApp::sendMail(const HttpRequest &req, const std::string &, HttpResponse
         res.set(400, "0");
         return;
     }
-    if (!mailLimiter_.allow(req.remoteAddr)) {
+    if (!mailLimiter_.allow(clientKey(req))) {
         Log::line("Mail", "refused: this client has sent " + std::to_string(config_.mailLimit) +
                               " mails in the last hour");
         res.set(429, "0");

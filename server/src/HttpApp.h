@@ -1,4 +1,5 @@
 #pragma once
+#include "ClientAddress.h"
 #include "HttpServer.h"
 #include "RateLimiter.h"
 #include "ServeConfig.h"
@@ -87,11 +88,14 @@ private:
     void upload(const HttpRequest &req, const std::string &, HttpResponse &res);
     void sendMail(const HttpRequest &req, const std::string &, HttpResponse &res);
     std::string publicBase(const HttpRequest &req) const;
+    // The key the request's client is counted under by the per-client limits.
+    std::string clientKey(const HttpRequest &req) const;
 
     ServeConfig config_;
     Stores stores_;
     std::vector<Route> routes_;
     HttpServer server_;
+    ClientAddress clients_;
     RateLimiter mailLimiter_;
     int port_ = -1;
 };

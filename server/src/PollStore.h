@@ -34,7 +34,7 @@ public:
 
     // What became of one vote (VoteWriter stores them): a vote counts when its label equals one
     // of the current poll's Welsh labels (the first equal one, as the app counts).
-    enum class VoteResult { Stored, UnknownAnswer, NoPoll };
+    enum class VoteResult { Stored, UnknownAnswer, NoPoll, TooMany };
     // The counts of answers 1 to 3 (kept by the database as votes are stored).
     std::array<std::int64_t, 3> results(std::int64_t pollId);
 

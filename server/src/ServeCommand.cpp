@@ -3,6 +3,7 @@
 #include "AddressRule.h"
 #include "ArgParser.h"
 #include "Checkpointer.h"
+#include "ClientAddress.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
@@ -51,6 +52,10 @@ ArgParser parser()
         .option("--sender-name", "NAME", "display name of the sender (default \"Bramble a Fidget\")")
         .option("--smtp-retry", "SECONDS", "first pause before a failed delivery is tried again (default 30)")
         .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
+        .option("--vote-limit", "N", "votes accepted from one client per poll and minute (default 60; a class\n"
+                                     "                              behind one address votes within it)")
+        .repeatable("--trusted-proxy", "ADDR", "a reverse proxy (address or network, e.g. 127.0.0.1 or 10.0.0.0/8)\n"
+                                               "                              whose X-Forwarded-For names the client; repeatable")
         .option("--retain-days", "N", "sent mail and received pictures are deleted after N days, once a day;\n"
                                       "                              a queued mail never (default 90)")
         .option("--seed", "DIR", "documents to seed a new data folder with (default: the installed\n"
@@ -126,6 +131,12 @@ int ServeCommand::run(const std::vector<std::string> &args)
         throw UsageError("--sender-name is one line");
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
+    c.voteLimit = p.integer("--vote-limit", 60, 1, 100000000);
+    for (const auto &proxy : p.values("--trusted-proxy")) {
+        if (!ClientAddress::parseNetwork(proxy))
+            throw UsageError("--trusted-proxy takes an IP address or network such as 10.0.0.0/8, not \"" + proxy + "\"");
+        c.trustedProxies.push_back(proxy);
+    }
     c.retainDays = p.integer("--retain-days", 90, 1, 36500);
     // Half the cores by default: the vote writer and the checkpointer need cores of their own
     // (measured: more request threads than that lowered the vote rate under load).
@@ -187,7 +198,7 @@ int ServeCommand::serve(const ServeConfig &config)
         Log::line("Server", "no SMTP relay (--smtp): mail stays queued in the outbox");
     }
 
-    VoteWriter votes(db);
+    VoteWriter votes(db, static_cast<std::size_t>(config.voteLimit));
     HealthCheck health(db, folder);
     HttpApp app(config, {folder, documents, polls, votes, uploads, mail, videos, statics, sender.get(), health});
     if (!app.bind()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bramble {
 
@@ -21,6 +22,8 @@ struct ServeConfig {
     std::string senderName = "Bramble a Fidget";
     int smtpRetrySeconds = 30;
     int mailLimit = 20;     // accepted mails per client and hour
+    int voteLimit = 60;     // accepted votes per client, poll and minute
+    std::vector<std::string> trustedProxies; // addresses or networks whose X-Forwarded-For is read
     int retainDays = 90;    // mail rows and pictures older than this are deleted, once a day
     int threads = 4;        // request threads, each serving many connections
     bool quiet = false;     // no line per request

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -25,16 +29,42 @@ class VideoStore {
 public:
     VideoStore(Database &db, std::filesystem::path mediaFolder);
 
-    // Copies the files in and appends the video at the end of the list. Throws
-    // std::runtime_error with a message for the admin.
+    // What is wrong with a video that is refused (the message says it for the admin).
+    enum class Problem { Title, Privacy, ThumbnailUnreadable, ThumbnailNotJpeg, MediaType, MediaUnreadable };
+    class Refusal : public std::runtime_error {
+    public:
+        Refusal(Problem p, const std::string &message) : std::runtime_error(message), problem(p) {}
+        Problem problem;
+    };
+
+    // Copies the files in and appends the video at the end of the list. Throws Refusal, or
+    // std::runtime_error when a file cannot be written.
     Video add(const std::string &title, const std::filesystem::path &thumbnail, const std::filesystem::path &media,
               const std::string &privacy);
+    // The same from the files' contents; mediaName gives the media file's type by its extension.
+    Video add(const std::string &title, std::string_view thumbnail, const std::string &mediaName,
+              std::string_view media, const std::string &privacy);
     std::vector<Video> list();
+    std::optional<Video> find(std::int64_t id);
     bool empty();
+
+    // Moves a video one place up (towards the start of the feed) or down; false at the end of
+    // the list or for an unknown video.
+    bool move(std::int64_t id, int direction);
+    // Puts the videos in the given order; false (nothing changed) unless `ids` names every
+    // video exactly once.
+    bool reorder(const std::vector<std::int64_t> &ids);
+    bool setPrivacy(std::int64_t id, const std::string &privacy);
+    // Removes the video and deletes its thumbnail and media file; false for an unknown video.
+    bool remove(std::int64_t id);
     // The media type for a media file's extension; empty when the server does not serve it.
     static std::string mediaTypeOf(const std::string &fileName);
 
 private:
+    static void checkTitleAndPrivacy(const std::string &title, const std::string &privacy);
+    Video insert(const std::string &title, const std::string &privacy, const std::string &mediaName,
+                 const std::function<void(const Video &)> &writeFiles);
+
     Database &db_;
     std::filesystem::path folder_;
 };

@@ -1,6 +1,7 @@
 #include "VoteWriter.h"
 
 #include "Database.h"
+#include "Log.h"
 
 #include <ctime>
 #include <exception>
@@ -10,15 +11,19 @@
 
 namespace bramble {
 
-VoteWriter::VoteWriter(Database &db) : db_(db), thread_([this] { run(); }) {}
+VoteWriter::VoteWriter(Database &db, std::size_t votesPerMinute)
+    : db_(db), limiter_(votesPerMinute, std::chrono::minutes(1)), votesPerMinute_(votesPerMinute),
+      thread_([this] { run(); })
+{
+}
 
 VoteWriter::~VoteWriter() { stop(); }
 
-PollStore::VoteResult VoteWriter::vote(std::string welshLabel)
+PollStore::VoteResult VoteWriter::vote(std::string welshLabel, std::string client)
 {
     auto result = std::make_shared<std::promise<PollStore::VoteResult>>();
     auto future = result->get_future();
-    submit(std::move(welshLabel), [result](PollStore::VoteResult r, std::exception_ptr error) {
+    submit(std::move(welshLabel), std::move(client), [result](PollStore::VoteResult r, std::exception_ptr error) {
         if (error)
             result->set_exception(error);
         else
@@ -27,13 +32,13 @@ PollStore::VoteResult VoteWriter::vote(std::string welshLabel)
     return future.get();
 }
 
-void VoteWriter::submit(std::string welshLabel, Done done)
+void VoteWriter::submit(std::string welshLabel, std::string client, Done done)
 {
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
             throw std::runtime_error("the vote writer has stopped");
-        queue_.push_back({std::move(welshLabel), std::move(done)});
+        queue_.push_back({std::move(welshLabel), std::move(client), std::move(done)});
     }
     cv_.notify_one();
 }
@@ -87,6 +92,11 @@ void VoteWriter::write(std::vector<Pending> &batch)
                     results[i] = PollStore::VoteResult::UnknownAnswer;
                     continue;
                 }
+                if (!limiter_.allow(batch[i].client + " " + std::to_string(pollId))) {
+                    results[i] = PollStore::VoteResult::TooMany;
+                    ++refused_;
+                    continue;
+                }
                 insert.bind(1, pollId).bind(2, static_cast<std::int64_t>(choice)).bind(3, now);
                 insert.run();
                 insert.reset();
@@ -101,6 +111,19 @@ void VoteWriter::write(std::vector<Pending> &batch)
     }
     for (std::size_t i = 0; i < batch.size(); ++i)
         batch[i].done(results[i], nullptr);
+    logRefusals();
+}
+
+void VoteWriter::logRefusals()
+{
+    // One line a minute at most, however fast a client stuffs the poll.
+    const auto now = RateLimiter::Clock::now();
+    if (refused_ == 0 || now - lastRefusalLog_ < std::chrono::minutes(1))
+        return;
+    Log::line("Poll", std::to_string(refused_) + " votes refused: over " + std::to_string(votesPerMinute_) +
+                          " from one client in a minute");
+    refused_ = 0;
+    lastRefusalLog_ = now;
 }
 
 } // namespace bramble

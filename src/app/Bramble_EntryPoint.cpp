@@ -19,6 +19,7 @@
 #include "platform/io/Log.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
 #include "platform/io/Storage.h"
@@ -168,37 +169,6 @@ void Bramble_EntryPoint::librariesLoaded()
 
 void Bramble_EntryPoint::raceDefinitionsLoaded()
 {
-    // Making the GPU context holds the main thread for a while: the launch picture is painted
-    // before it starts, not after.
-    if (_preloader && !_preloader->isFirstPictureDone()) {
-        connect(_preloader, &Preloader::firstPictureDone, this,
-                [this] { guarded([this] { requestGpuContext(); }); }, Qt::SingleShotConnection);
-        return;
-    }
-    requestGpuContext();
-}
-
-void Bramble_EntryPoint::requestGpuContext()
-{
-    setPhase(Phase::CreatingGpuContext);
-    auto *stage = qobject_cast<Stage *>(scene());
-    Global::stage3DManager = Stage3DManager::getStage3DManager(stage);
-    Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
-    connect(Global::stage3DProxy, &Stage3DProxy::contextCreated, this,
-            [this] { guarded([this] { gpuContextDone(true); }); }, Qt::SingleShotConnection);
-    connect(Global::stage3DProxy, &Stage3DProxy::contextFailed, this,
-            [this] { guarded([this] { gpuContextDone(false); }); }, Qt::SingleShotConnection);
-    Global::stage3DProxy->setColor(QColor(0x79F4F6));
-    Global::stage3DProxy->setVisible(false);
-}
-
-void Bramble_EntryPoint::gpuContextDone(bool created)
-{
-    if (m_phase != Phase::CreatingGpuContext)
-        return;
-    disconnect(Global::stage3DProxy, nullptr, this, nullptr);
-    if (!created)
-        Log::line(QStringLiteral("[ Bramble_EntryPoint ] No GPU context on this device: the race is switched off"));
     // The atlas image has been decoding on a worker thread since the launch image went up; by
     // now it is normally done.
     atlas::SpritesheetManager::whenDecoded(this, [this](bool ok, const QString &imageFile) {
@@ -208,6 +178,33 @@ void Bramble_EntryPoint::gpuContextDone(bool created)
             else
                 fail(imageFile);
         });
+    });
+}
+
+void Bramble_EntryPoint::requestGpuContextSoon()
+{
+    // Making the GPU context holds the main thread for a while: the splash is painted first,
+    // and the context is made while it stays up. The race button waits for the context.
+    auto *stage = qobject_cast<Stage *>(scene());
+    auto *view = stage && !stage->views().isEmpty() ? qobject_cast<StageView *>(stage->views().constFirst()) : nullptr;
+    if (!view || !view->isVisible()) {
+        requestGpuContext();
+        return;
+    }
+    connect(view, &StageView::painted, this, [this] { guarded([this] { requestGpuContext(); }); },
+            Qt::SingleShotConnection);
+}
+
+void Bramble_EntryPoint::requestGpuContext()
+{
+    auto *stage = qobject_cast<Stage *>(scene());
+    Global::stage3DManager = Stage3DManager::getStage3DManager(stage);
+    Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
+    Global::stage3DProxy->setColor(QColor(0x79F4F6));
+    Global::stage3DProxy->setVisible(false);
+    Global::stage3DProxy->whenSettled(this, [](bool created) {
+        if (!created)
+            Log::line(QStringLiteral("[ Bramble_EntryPoint ] No GPU context on this device: the race is switched off"));
     });
 }
 
@@ -224,6 +221,7 @@ void Bramble_EntryPoint::showScreens()
     connect(StateManager::getInstance(), &StateManager::buildFailed, this,
             [this](const QString &, const QString &message) { failWithError(message); });
     StateManager::state<SplashScreen>();
+    requestGpuContextSoon();
 }
 
 void Bramble_EntryPoint::handleKeyDown(KeyboardEvent &event)

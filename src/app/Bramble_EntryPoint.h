@@ -12,16 +12,16 @@ class UpdateScreen;
 
 // The start-up chain: display set-up and launch image, saved data and analytics, the
 // interface atlas, the screen size, then one asynchronous step after another (content update,
-// settings, language, asset libraries, race definitions, GPU context) until the screens are
-// registered and the splash is shown. It stays on the stage for the whole run and turns the
-// back key into a switch to the main menu.
+// settings, language, asset libraries, race definitions) until the screens are registered and
+// the splash is shown; the GPU context is made while the splash is up. It stays on the stage
+// for the whole run and turns the back key into a switch to the main menu.
 class Bramble_EntryPoint : public MobileState
 {
     Q_OBJECT
 public:
     // The phases, in order; each ends only when its step completes.
     enum class Phase { Constructed, Ready, UpdatingContent, LoadingSettings, LoadingLibraries,
-                       LoadingRaceDefinitions, CreatingGpuContext, Running, Failed };
+                       LoadingRaceDefinitions, Running, Failed };
     Q_ENUM(Phase)
 
     explicit Bramble_EntryPoint(QGraphicsItem *parent = nullptr);
@@ -54,8 +54,9 @@ private:
     void settingsLoaded();
     void librariesLoaded();
     void raceDefinitionsLoaded();
+    // After the splash's first paint.
+    void requestGpuContextSoon();
     void requestGpuContext();
-    void gpuContextDone(bool created);
     // The atlas is decoded too: the launch image gives way to the screens.
     void showScreens();
     // Checks that a shipped document is there and parses; otherwise shows the error screen.

@@ -3,6 +3,7 @@
 #include "Bramble.h"
 #include "Global.h"
 #include "core/StateManager.h"
+#include "platform/gl/Stage3DProxy.h"
 #include "platform/io/Log.h"
 #include "platform/io/Ticker.h"
 #include "screens/race/Contestant.h"
@@ -47,7 +48,13 @@ void DevRace::startIfRequested(Bramble &entry)
             } else if (*raced && quitAfter) {
                 QCoreApplication::quit();
             } else if (name == QLatin1String("MenuScreen") && !*raced) {
-                Ticker::instance().callLater(0, qApp, [parts] { startRace(parts); });
+                // As the race button does, the race waits for the GPU context.
+                Ticker::instance().callLater(0, qApp, [parts] {
+                    if (Global::stage3DProxy)
+                        Global::stage3DProxy->whenSettled(qApp, [parts](bool) { startRace(parts); });
+                    else
+                        startRace(parts);
+                });
             }
         });
     });

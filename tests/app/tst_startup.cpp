@@ -15,6 +15,7 @@
 #include "core/StateManager.h"
 #include "platform/display/Fonts.h"
 #include "platform/device/SoundEffectPlayer.h"
+#include "platform/gl/Stage3DProxy.h"
 #include "platform/io/Storage.h"
 #include "platform/io/Ticker.h"
 #include "screens/menu/MenuScreen.h"
@@ -235,6 +236,39 @@ private slots:
         }
         qunsetenv("BRAMBLE_NO_WEBVIEW");
         qunsetenv("BRAMBLE_CAMERA");
+    }
+
+    // The GPU context is made while the splash is up; a menu that comes first keeps the race
+    // button live, and a press on it waits for the context.
+    void raceButtonWaitsForTheGpuContext_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("made: the press goes on") << true;
+        QTest::newRow("cannot be had: dimmed, no switch") << false;
+    }
+
+    void raceButtonWaitsForTheGpuContext()
+    {
+        QFETCH(bool, created);
+        AppRun app({1024, 768});
+        QVERIFY(app.reachRunning());
+        auto *pending = new Stage3DProxy(app.entry);
+        Global::stage3DProxy = pending;
+        app.advance(SplashScreen::SHOW_MS);
+        app.advance(3000);
+        QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
+        Clip *button = feature("game_mc")->button("game_button");
+        QCOMPARE(button->opacity(), 1.0);
+        app.stage().click(button->mapToScene(button->bounds().center()));
+        QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
+        if (created) {
+            emit pending->contextCreated();
+            QCOMPARE(app.current(), QStringLiteral("InputSelectionScreen"));
+        } else {
+            pending->fail();
+            QCOMPARE(app.current(), QStringLiteral("MenuScreen"));
+            QCOMPARE(button->opacity(), 0.5);
+        }
     }
 
     void presenterRestartsTheWelcome()

@@ -78,7 +78,8 @@ class TestBackup : public QObject {
 private slots:
     void initTestCase()
     {
-        live = std::make_unique<TestContentServer>(kit::fixture("xml"), QStringList{"--quiet"});
+        // One client sends every vote: the per-client vote limit is lifted.
+        live = std::make_unique<TestContentServer>(kit::fixture("xml"), QStringList{"--quiet", "--vote-limit", "10000000"});
         QVERIFY2(live->start(), qPrintable(live->errorString()));
         // A picture and a mail naming it, beside the sample documents and videos.
         auto c = kit::client(*live);

@@ -111,7 +111,8 @@ class TestPoll : public QObject {
 private slots:
     void initTestCase()
     {
-        server = std::make_unique<TestContentServer>(kit::fixture("xml"));
+        // Every vote here comes from one client: the per-client limit is lifted.
+        server = std::make_unique<TestContentServer>(kit::fixture("xml"), QStringList{"--vote-limit", "10000000"});
         QVERIFY2(server->start(), qPrintable(server->errorString()));
     }
     void cleanupTestCase() { QVERIFY(server->stop()); }

@@ -13,6 +13,8 @@
 #include "ProgrammePage.h"
 #include "ProgrammeStore.h"
 #include "UploadStore.h"
+#include "VideoStore.h"
+#include "VideosPage.h"
 #include "StaticFiles.h"
 #include "TextCodec.h"
 #include "Words.h"
@@ -26,13 +28,16 @@ struct StaffDesk::Pages {
     PollStore polls;
     UploadStore uploads;
     ProgrammeStore programme;
+    VideoStore videos;
     PollPage poll;
     ProgrammePage photos;
     ProgrammePage messages;
+    VideosPage videoPage;
 
     Pages(Database &db, AuditLog &audit, const DataFolder &folder, const StaffDesk::Config &config)
-        : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox), poll(polls, audit),
-          photos(ProgrammeStore::Kind::Photos, programme, audit), messages(ProgrammeStore::Kind::Messages, programme, audit)
+        : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox),
+          videos(db, folder.media()), poll(polls, audit), photos(ProgrammeStore::Kind::Photos, programme, audit),
+          messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit)
     {
     }
 
@@ -41,6 +46,7 @@ struct StaffDesk::Pages {
         poll.routes(router);
         photos.routes(router);
         messages.routes(router);
+        videoPage.routes(router);
     }
 };
 

@@ -120,4 +120,39 @@ inline constexpr Phrase newer{"Newer", "Mwy newydd"};
 inline constexpr Phrase older{"Older", "Hŷn"};
 inline constexpr Phrase pageN{"Page {1}", "Tudalen {1}"};
 
+// Videos
+inline constexpr Phrase videosTitle{"Videos", "Fideos"};
+inline constexpr Phrase videosIntro{"The videos of the app's Watch screen, in the order it shows them. Drag a video, or use its arrows, to move it. The app follows the next time a child opens Watch.",
+                                    "Fideos sgrin Gwylio'r ap, yn y drefn y mae'n eu dangos. Llusgwch fideo, neu defnyddiwch ei saethau, i'w symud. Mae'r ap yn dilyn y tro nesaf y bydd plentyn yn agor Gwylio."};
+inline constexpr Phrase videosNone{"There are no videos yet. Add one below.", "Does dim fideos eto. Ychwanegwch un isod."};
+inline constexpr Phrase videoShown{"In the app", "Yn yr ap"};
+inline constexpr Phrase videoHidden{"Hidden from the app", "Cudd rhag yr ap"};
+inline constexpr Phrase videoHide{"Hide from the app", "Cuddio rhag yr ap"};
+inline constexpr Phrase videoShow{"Show in the app", "Dangos yn yr ap"};
+inline constexpr Phrase moveUp{"Move up", "Symud i fyny"};
+inline constexpr Phrase moveDown{"Move down", "Symud i lawr"};
+inline constexpr Phrase dragToMove{"Drag to move", "Llusgwch i symud"};
+inline constexpr Phrase remove{"Remove", "Tynnu"};
+inline constexpr Phrase videoRemoveConfirm{"Remove this video from the app for good? Its files are deleted.",
+                                           "Tynnu'r fideo hwn o'r ap am byth? Mae ei ffeiliau'n cael eu dileu."};
+inline constexpr Phrase videoN{"Video {1}", "Fideo {1}"};
+inline constexpr Phrase videoAdd{"Add a video", "Ychwanegu fideo"};
+inline constexpr Phrase videoAddIntro{"It goes at the end of the list. The picture is the video's tile in the app (a JPEG); the video is an .mp4, .m4v, .webm or .ogv file of up to 256 MB.",
+                                      "Mae'n mynd ar ddiwedd y rhestr. Y llun yw teilsen y fideo yn yr ap (JPEG); mae'r fideo yn ffeil .mp4, .m4v, .webm neu .ogv hyd at 256 MB."};
+inline constexpr Phrase title{"Title", "Teitl"};
+inline constexpr Phrase thumbnail{"Picture (JPEG)", "Llun (JPEG)"};
+inline constexpr Phrase mediaFile{"Video file", "Ffeil fideo"};
+inline constexpr Phrase privacy{"Who sees it", "Pwy sy'n ei weld"};
+inline constexpr Phrase videoAddButton{"Add the video", "Ychwanegu'r fideo"};
+inline constexpr Phrase videoAdded{"{1} is at the end of the list.", "Mae {1} ar ddiwedd y rhestr."};
+inline constexpr Phrase videoMoved{"{1} has moved.", "Mae {1} wedi symud."};
+inline constexpr Phrase videoOrderSaved{"The new order is saved.", "Mae'r drefn newydd wedi'i chadw."};
+inline constexpr Phrase videoNowShown{"{1} is in the app now.", "Mae {1} yn yr ap nawr."};
+inline constexpr Phrase videoNowHidden{"{1} is hidden from the app now.", "Mae {1} yn gudd rhag yr ap nawr."};
+inline constexpr Phrase videoRemoved{"{1} is removed.", "Tynnwyd {1}."};
+inline constexpr Phrase videoBadTitle{"Please give the video a title of one line.", "Rhowch deitl un llinell i'r fideo, os gwelwch yn dda."};
+inline constexpr Phrase videoBadThumbnail{"The picture must be a JPEG file.", "Rhaid i'r llun fod yn ffeil JPEG."};
+inline constexpr Phrase videoBadMedia{"The video must be an .mp4, .m4v, .webm or .ogv file.", "Rhaid i'r fideo fod yn ffeil .mp4, .m4v, .webm neu .ogv."};
+inline constexpr Phrase videoNotAdded{"The video was not added.", "Ni ychwanegwyd y fideo."};
+
 } // namespace bramble::words

@@ -181,5 +181,21 @@ void Stage3DProxy::attach(GpuViewport *viewport)
 
 void Stage3DProxy::fail()
 {
+    m_failed = true;
     emit contextFailed();
+}
+
+void Stage3DProxy::whenSettled(QObject *context, std::function<void(bool created)> done)
+{
+    if (!isPending()) {
+        done(m_hasContext);
+        return;
+    }
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(done));
+    auto settle = [once](bool created) {
+        if (*once)
+            std::exchange(*once, {})(created);
+    };
+    connect(this, &Stage3DProxy::contextCreated, context, [settle] { settle(true); }, Qt::SingleShotConnection);
+    connect(this, &Stage3DProxy::contextFailed, context, [settle] { settle(false); }, Qt::SingleShotConnection);
 }

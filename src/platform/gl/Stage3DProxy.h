@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class GpuViewport;
@@ -32,6 +33,13 @@ public:
     void setVisible(bool on);
 
     bool hasContext() const { return m_hasContext; }
+    // No context can be had (contextFailed was sent).
+    bool hasFailed() const { return m_failed; }
+    // Asked for and neither made nor failed yet.
+    bool isPending() const { return !m_hasContext && !m_failed; }
+    // Calls done(true) once the context exists, done(false) once it cannot be had: at once when
+    // that is settled already, else when it is (unless context is gone by then).
+    void whenSettled(QObject *context, std::function<void(bool created)> done);
     GpuViewport *viewport() const;
     // Size of the frame: the viewport's in device pixels, or 0 x 0 without a context.
     QSize frameSize() const;
@@ -72,6 +80,7 @@ private:
     QColor m_color = QColor(0x79F4F6);
     bool m_visible = false;
     bool m_hasContext = false;
+    bool m_failed = false;
     bool m_hasFrame = false;
     bool m_drawing = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;

@@ -21,6 +21,7 @@
 #include "ui/SoundEmbed.h"
 
 #include <QRandomGenerator>
+#include <memory>
 
 const QList<MenuScreen::Feature> &MenuScreen::features()
 {
@@ -50,7 +51,8 @@ bool MenuScreen::isLive(const Feature &feature)
         return DeviceCapabilities::hasCamera();
     case Needs::GpuContext:
         // The race needs the GPU context; on a device without one it is dimmed like the others.
-        return !Global::stage3DProxy || Global::stage3DProxy->hasContext();
+        // While the context is still being made the button is live and waits for it.
+        return !Global::stage3DProxy || !Global::stage3DProxy->hasFailed();
     case Needs::Sending:
         // A grown-up may have switched sending messages and photos off in the settings.
         return Save::sending();
@@ -105,15 +107,16 @@ void MenuScreen::buildFeatures()
         if (isLive(feature)) {
             new FilterButton(button, {ButtonShadow::filter()});
             const QString screen = QString::fromLatin1(feature.screen);
-            react(connect(button, &DisplayObject::clicked, this, [screen] { StateManager::stateNamed(screen); }));
+            if (feature.needs == Needs::GpuContext && Global::stage3DProxy && Global::stage3DProxy->isPending())
+                waitForGpuContext(button, screen);
+            else
+                react(connect(button, &DisplayObject::clicked, this, [screen] { StateManager::stateNamed(screen); }));
             react(connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); }));
         } else {
-            Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: %2").arg(button->name(),
-                      feature.needs == Needs::Sending ? QStringLiteral("sending is switched off")
-                                                      : QStringLiteral("this device lacks what it needs")));
-            button->setOpacity(0.5);
-            button->setMouseEnabled(false);
-            button->setMouseChildren(false);
+            if (feature.needs == Needs::Sending)
+                dim(button, QStringLiteral("sending is switched off"));
+            else
+                dim(button);
         }
         // Each feature pops up after its own random delay, with a small overshoot.
         clip->setScale(0);
@@ -121,6 +124,36 @@ void MenuScreen::buildFeatures()
         Tween::to(clip, 0.5, {{"scale", 1}},
                   TweenVars().after(QRandomGenerator::global()->generateDouble()).easing(QEasingCurve::OutBack));
     }
+}
+
+void MenuScreen::dim(Clip *button, const QString &why)
+{
+    Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: %2").arg(button->name(), why));
+    button->setOpacity(0.5);
+    button->setMouseEnabled(false);
+    button->setMouseChildren(false);
+}
+
+void MenuScreen::waitForGpuContext(Clip *button, const QString &screen)
+{
+    // A press before the context is there switches once it is; if it cannot be had, the
+    // button is dimmed as on a device without one.
+    auto pressed = std::make_shared<bool>(false);
+    react(connect(button, &DisplayObject::clicked, this, [pressed, screen] {
+        if (Global::stage3DProxy && Global::stage3DProxy->hasContext())
+            StateManager::stateNamed(screen);
+        else
+            *pressed = true;
+    }));
+    QPointer<Clip> target(button);
+    Global::stage3DProxy->whenSettled(this, [this, target, pressed, screen](bool created) {
+        if (!created) {
+            if (target)
+                dim(target);
+        } else if (*pressed && StateManager::current() == this) {
+            StateManager::stateNamed(screen);
+        }
+    });
 }
 
 void MenuScreen::buildSettingsButton()

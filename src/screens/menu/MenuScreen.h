@@ -38,6 +38,11 @@ private:
     void buildPresenter();
     void buildFeatures();
     void buildSettingsButton();
+    // Inert at half opacity: the device (or a grown-up's setting) lacks what the feature needs;
+    // why goes to the diagnostic line.
+    void dim(Clip *button, const QString &why = QStringLiteral("this device lacks what it needs"));
+    // The race's button while the GPU context is still being made.
+    void waitForGpuContext(Clip *button, const QString &screen);
 
     Clip *m_art = nullptr;
     DisplayObject *m_presenter = nullptr;

@@ -231,6 +231,77 @@ class DeskInBrowser(unittest.TestCase):
         self.b.wait_for(lambda: self.b.url_path() == "/cy/messages")
         self.assertEqual(len(self.b.find_all(".letters .item")), 1)
 
+    # Videos
+
+    def feed(self):
+        import json
+        return json.loads(self.server.app_get("vimeo/video_list.php")[2])
+
+    def video_titles(self):
+        return [e.text for e in self.b.find_all(".videos .title")]
+
+    def test_30_videos(self):
+        self.page("/en/videos")
+        seeded = [v["title"] for v in self.feed()]
+        self.assertEqual(self.video_titles(), seeded)
+        media = os.path.join(ARGS.fixtures, "media")
+        self.b.fill("#title", "Bramble meets a hedgehog")
+        self.b.find("#thumbnail").send_keys(os.path.join(media, "tiny.jpg"))
+        self.b.find("#media").send_keys(os.path.join(media, "tiny.webm"))
+        self.b.find(".add-video button[type=submit]").click()
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertEqual(self.video_titles(), seeded + ["Bramble meets a hedgehog"])
+        feed = self.feed()
+        self.assertEqual([v["title"] for v in feed], seeded + ["Bramble meets a hedgehog"])
+        added = feed[-1]
+        self.assertEqual((added["embed_privacy"], added["media_type"]), ("anybody", "video/webm"))
+        self.assertEqual(deskkit.http("GET", added["media_url"])[0], 200)
+        self.b.wait_for(lambda: self.b.driver.execute_script(
+            "return [...document.querySelectorAll('.videos img')].every(i => i.naturalWidth > 0)"))
+
+        # Up with its arrow, then to the top by dragging.
+        last = f".videos li[data-id='{added['id']}']"
+        self.b.find(last + " .up").click()
+        self.b.wait_for(lambda: self.video_titles()[-2] == "Bramble meets a hedgehog")
+        self.b.driver.execute_script("""
+            const list = document.querySelector('.videos');
+            const item = list.querySelector(arguments[0]), first = list.querySelector('li');
+            const data = new DataTransfer();
+            const fire = (target, type, y) => target.dispatchEvent(new DragEvent(type,
+                {bubbles: true, cancelable: true, dataTransfer: data, clientY: y}));
+            fire(item, 'dragstart', 0);
+            fire(first, 'dragover', first.getBoundingClientRect().top + 1);
+            fire(item, 'dragend', 0);""", f"li[data-id='{added['id']}']")
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok") and self.video_titles()[0] == "Bramble meets a hedgehog")
+        self.assertEqual(self.feed()[0]["title"], "Bramble meets a hedgehog")
+
+        self.b.find(last + " .privacy").click()
+        self.b.wait_for(lambda: "hidden from the app" in self.b.text(".notice.ok"))
+        self.assertEqual(self.feed()[0]["embed_privacy"], "nowhere")
+        self.b.shot("videos-en")
+        self.b.get(self.desk + "/cy/videos")
+        self.assertIn("Cudd rhag yr ap", self.b.text(".videos"))
+        self.b.shot("videos-cy")
+
+        files = [added["thumbnail_small"].rsplit("/", 1)[1], added["media_url"].rsplit("/", 1)[1]]
+        self.b.submit(last + " .remove")
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertEqual([v["title"] for v in self.feed()], seeded)
+        for name in files:
+            self.assertFalse(os.path.exists(os.path.join(self.server.data, "media", name)))
+        self.assertIn(f"{NAME}  removed video #{added['id']}", self.audit())
+
+    def test_31_a_video_without_a_jpeg_picture_is_refused(self):
+        self.page("/en/videos")
+        media = os.path.join(ARGS.fixtures, "media")
+        self.b.fill("#title", "Not a JPEG")
+        self.b.find("#thumbnail").send_keys(os.path.join(media, "tiny.png"))
+        self.b.find("#media").send_keys(os.path.join(media, "tiny.webm"))
+        self.b.find(".add-video button[type=submit]").click()
+        self.b.wait_for(lambda: self.b.find_all(".add-video .notice.error"))
+        self.assertIn("The picture must be a JPEG file.", self.b.text(".add-video .notice.error"))
+        self.assertNotIn("Not a JPEG", [v["title"] for v in self.feed()])
+
     # Signing out ends the session
 
     def test_99_signing_out(self):
@@ -249,6 +320,7 @@ def main():
     for name in ["--server", "--seed", "--sample", "--fixtures", "--shots"]:
         parser.add_argument(name, required=True)
     ARGS, rest = parser.parse_known_args()
+    ARGS.fixtures = os.path.abspath(ARGS.fixtures)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
 
