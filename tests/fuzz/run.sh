@@ -41,7 +41,7 @@ declare -A sources=(
   [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp"
 )
 declare -A includes=([server]="-I$root/server/src")
-declare -A libs=()
+declare -A libs=([server]="-ljpeg")
 if printf '%s\n' "${targets[@]}" | grep -q '^app/'; then
   qt_modules="Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Multimedia Qt6OpenGL Qt6OpenGLWidgets Qt6Svg Qt6SvgWidgets Qt6WebEngineWidgets Qt6DBus"
   echo "[ Fuzz ] building the app library (build/) for the app's targets"
