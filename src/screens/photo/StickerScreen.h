@@ -27,7 +27,7 @@ class ScrollControllerH;
 // manager, and an undo button beside the bin. The stickers lie in a layer of their own below
 // the bar and the buttons, so a sticker never covers a control. Forward flattens photo,
 // stickers and the small logo into final_bmd and opens the options panel: back to editing,
-// save to the album, or send.
+// save to the album, or send (not offered when a grown-up has switched sending off).
 class StickerScreen : public State
 {
     Q_OBJECT
