@@ -3,6 +3,7 @@
 #include "TestContentServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
@@ -95,6 +96,13 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(sink.messages().size(), size_t(1));
         QCOMPARE(stored(app.server(), "outbox"), 1);
+        // Nothing typed is kept in the app's storage.
+        QDirIterator files(app.storageDir(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("young.viewer"), qPrintable(file.fileName()));
+        }
 
         // The rating prompt (the stand-in of this build) opens only after the right answer.
         ASK(app, tap("SendScreen/HomeBtn"));
