@@ -6,6 +6,7 @@
 #include "platform/io/Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -164,6 +165,12 @@ void Stage::pinchStep(QPointF centre, double scaleStep, double rotationStep)
     });
 }
 
+void Stage::wheelTurn(QPointF pos, double notches, Qt::KeyboardModifiers modifiers)
+{
+    if (notches != 0)
+        emit wheeled(pos, notches, modifiers);
+}
+
 void Stage::click(QPointF pos)
 {
     pointerPress(pos);
@@ -240,4 +247,11 @@ void Stage::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     pointerRelease(event->scenePos());
     QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void Stage::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    // 120 is one notch; some systems turn Shift+wheel into a sideways wheel, so either counts.
+    wheelTurn(event->scenePos(), event->delta() / 120.0, event->modifiers());
+    event->accept();
 }
