@@ -125,8 +125,8 @@ void FreeTransformManager::setHandleArt(const std::function<DisplayObject *()> &
         auto *hit = new RectShape(QRectF(-diameter / 2, -diameter / 2, diameter, diameter), QColor(0, 0, 0, 0));
         hit->setName(QStringLiteral("hit_area"));
         handle->addChild(hit);
+        // The art takes the presses on it for itself, and they bubble to the handle.
         DisplayObject *art = make();
-        art->setMouseEnabled(false);
         art->setMouseChildren(false);
         handle->addChild(art);
     }
