@@ -32,7 +32,7 @@ server_pid="" nginx_pid=""
 cleanup() {
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  if [ -f "$anchor" ]; then rm -f "$anchor"; update-ca-certificates --fresh >/dev/null 2>&1 || true; fi
+  if [ -f "$anchor" ]; then rm -f "$anchor"; update-ca-certificates >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
