@@ -2,6 +2,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/io/HttpClient.h"
+#include "platform/io/ImageDecoder.h"
 #include "platform/io/Log.h"
 #include "platform/io/Storage.h"
 
@@ -146,6 +147,9 @@ QString BitmapFile::kindOf(const QString &path_name)
 
 QImage BitmapFile::opaqueOnWhite(const QImage &picture)
 {
+    // Without an alpha channel (every JPEG) there is nothing to draw over white.
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
     QImage out(picture.size(), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter painter(&out);
@@ -229,6 +233,7 @@ void BitmapFile::download(const QUrl &img_url, const QString &custom_name, bool 
     }
     m_autoSave = auto_save;
     const QString name = m_fileName;
+    const HttpLimits limits{MAX_DOWNLOAD_BYTES, 0, 0};
     HttpClient::shared().get(img_url, this, [this, name, auto_save](const HttpReply &reply) {
         if (!reply.ok) {
             Log::line(QStringLiteral("[BitmapFile]: download failed: ") + reply.error);
@@ -238,8 +243,17 @@ void BitmapFile::download(const QUrl &img_url, const QString &custom_name, bool 
         // A failed store is only logged: the caller still gets the picture it asked for.
         if (auto_save)
             writeToStorage(name, reply.body);
-        report(QImage::fromData(reply.body));
-    });
+        // Decoded (and made opaque) on a worker: a large picture never holds up the screen.
+        ImageDecoder::decodeData(
+            reply.body, MAX_DOWNLOAD_PIXELS, this,
+            [this](const QImage &image) {
+                if (image.isNull())
+                    Log::line(QStringLiteral("[BitmapFile]: the downloaded picture is not an image of at most %1 pixels")
+                                  .arg(MAX_DOWNLOAD_PIXELS));
+                signal.dispatch(image);
+            },
+            [](QImage image) { return opaqueOnWhite(image); });
+    }, limits);
 }
 
 void BitmapFile::report(QImage image)

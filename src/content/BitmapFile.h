@@ -16,13 +16,18 @@ class Bitmap;
 // drawn over white. Paths that climb out of their folder ("..") or are absolute are refused.
 //
 // An instance loads or downloads one image at a time; `signal` fires exactly once per request,
-// on a later turn, with the image or with a null image on any failure.
+// on a later turn, with the image or with a null image on any failure. Downloads are decoded
+// on a worker thread.
 class BitmapFile : public QObject
 {
     Q_OBJECT
 public:
     static inline const QString DEFAULT_NAME = QStringLiteral("something/something.png");
     static constexpr int JPEG_QUALITY = 50;
+    // A downloaded picture (a video's thumbnail is some 100 KB, at most a few hundred thousand
+    // pixels): larger bodies are dropped as they arrive, larger pictures refused undecoded.
+    static constexpr qint64 MAX_DOWNLOAD_BYTES = 8 * 1024 * 1024;
+    static constexpr qint64 MAX_DOWNLOAD_PIXELS = 2048 * 2048;
 
     explicit BitmapFile(QObject *parent = nullptr);
     ~BitmapFile() override;

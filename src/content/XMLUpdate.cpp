@@ -1,5 +1,7 @@
 #include "XMLUpdate.h"
 
+#include "DocumentShape.h"
+
 #include "platform/io/BrambleError.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Log.h"
@@ -76,21 +78,25 @@ void XMLUpdate::cancel()
     m_loader = nullptr;
 }
 
-bool XMLUpdate::fitsShippedCopy(const QString &relativePath, const pugi::xml_document &document)
+QString XMLUpdate::lacksOfShippedCopy(const QString &relativePath, const pugi::xml_document &document)
 {
     const XmlDocument shipped = XmlLoader::parseFile(Storage::appFile(relativePath));
     if (!shipped)
-        return true;
-    return qstrcmp(shipped->document_element().name(), document.document_element().name()) == 0;
+        return {};
+    return DocumentShape::firstMissing(*shipped, document);
 }
 
 void XMLUpdate::done(XmlDocument document)
 {
-    if (document && !fitsShippedCopy(m_relativePath, *document)) {
-        // Kept out of the cache, where it would win over every later shipped copy.
-        Log::line(QStringLiteral("[ XMLUpdate ] Refusing '%1': its root element is not the shipped copy's")
-                      .arg(m_relativePath));
-        document.reset();
+    if (document) {
+        // Kept out of the cache, where it would win over every later shipped copy: a document
+        // that lacks a text (or is some other page altogether) would blank it for good.
+        const QString missing = lacksOfShippedCopy(m_relativePath, *document);
+        if (!missing.isEmpty()) {
+            Log::line(QStringLiteral("[ XMLUpdate ] Refusing '%1': it lacks %2 of the shipped copy")
+                          .arg(m_relativePath, missing.left(200)));
+            document.reset();
+        }
     }
     if (document && !writeCached(m_relativePath, *document)) {
         Log::line(QStringLiteral("[ XMLUpdate ] Could not write '%1'").arg(m_relativePath));

@@ -1,4 +1,5 @@
 #include "TestContentServer.h"
+#include "common/HttpTestServer.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "content/BitmapFile.h"
@@ -243,6 +244,47 @@ private slots:
         QVERIFY(results.waitForOne());
         QCOMPARE(results.images.first().isNull(), missing);
         QCOMPARE(QFileInfo(m_storage->filePath(name)).isFile(), autoSave && !storeFails && !missing);
+    }
+
+    // A server that sends more than any picture needs: the transfer stops as it arrives, a
+    // picture of too many pixels is refused from its header; the caller gets no picture, once.
+    void hostileDownloads_data()
+    {
+        using D = HttpTestServer::Delivery;
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QSize>("size"); // of the JPEG sent whole
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("at the pixel cap") << int(D::Whole) << QSize(2048, 2048) << true;
+        QTest::newRow("over the pixel cap, in a few KB") << int(D::Whole) << QSize(5600, 5600) << false;
+        QTest::newRow("1 GB without a length") << int(D::Stream) << QSize() << false;
+        QTest::newRow("1 GB declared") << int(D::Huge) << QSize() << false;
+    }
+    void hostileDownloads()
+    {
+        QFETCH(int, delivery);
+        QFETCH(QSize, size);
+        QFETCH(bool, arrives);
+        HttpTestServer server;
+        if (size.isValid()) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor(90, 160, 200));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, "JPEG", 50));
+            server.setReply("/media/p.jpg", bytes, 200, "image/jpeg");
+        } else {
+            server.setDelivery("/media/p.jpg", HttpTestServer::Delivery(delivery), 1024LL * 1024 * 1024);
+        }
+        BitmapFile file;
+        Results results(file);
+        file.download(QUrl(server.url("media/p.jpg")));
+        QVERIFY(results.waitForOne());
+        QCOMPARE(!results.images.first().isNull(), arrives);
+        if (arrives)
+            QCOMPARE(results.images.first().size(), size);
+        QVERIFY2(server.bytesSent("/media/p.jpg") < BitmapFile::MAX_DOWNLOAD_BYTES + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent("/media/p.jpg"))));
     }
 
     void clearBitmapFreesThePixelsOnRemoval()

@@ -199,6 +199,14 @@ void TestAutomation::snapshotShowsTheWindow()
     const QColor sky = image.pixelColor(512, 5);
     const QColor grass = image.pixelColor(300, 600);
     QVERIFY2(sky.blue() > sky.red() && grass.green() > grass.red(), qPrintable(sky.name() + " " + grass.name()));
+
+    // A ".jpg" name gets JPEG data (the tour's pictures are such names).
+    const QString jpeg = m_dir.filePath("menu.jpg");
+    QVERIFY2(m_app.send({{"cmd", "snapshot"}, {"file", jpeg}}).value("ok").toBool(), "snapshot .jpg");
+    QFile written(jpeg);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(3), QByteArray("\xFF\xD8\xFF", 3));
+    QCOMPARE(QImage(jpeg).size(), QSize(1024, 768));
 }
 
 void TestAutomation::dragAndKeysKeepTheMenu()

@@ -4,6 +4,8 @@
 #include "DeskAssets.h"
 #include "DeskCookies.h"
 #include "DeskPage.h"
+#include "DocumentStore.h"
+#include "DocumentsPage.h"
 #include "Files.h"
 #include "Log.h"
 #include "MultipartReader.h"
@@ -33,11 +35,15 @@ struct StaffDesk::Pages {
     ProgrammePage photos;
     ProgrammePage messages;
     VideosPage videoPage;
+    DocumentStore documents;
+    DocumentsPage documentsPage;
 
-    Pages(Database &db, AuditLog &audit, const DataFolder &folder, const StaffDesk::Config &config)
+    Pages(Database &db, AuditLog &audit, SessionStore &sessions, const DataFolder &folder,
+          const StaffDesk::Config &config)
         : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox),
           videos(db, folder.media()), poll(polls, audit), photos(ProgrammeStore::Kind::Photos, programme, audit),
-          messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit)
+          messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit),
+          documents(folder.publish()), documentsPage(documents, sessions, audit)
     {
     }
 
@@ -47,6 +53,7 @@ struct StaffDesk::Pages {
         photos.routes(router);
         messages.routes(router);
         videoPage.routes(router);
+        documentsPage.routes(router);
     }
 };
 
@@ -103,7 +110,7 @@ std::string safePathForLog(const std::string &path)
 StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *)
     : config_(std::move(config)), folder_(folder), db_(folder.database()), staff_(db_), audit_(db_),
       gate_(staff_, config_.limits), signIn_(sessions_, gate_, audit_, config_.secureCookies),
-      pages_(std::make_unique<Pages>(db_, audit_, folder, config_)),
+      pages_(std::make_unique<Pages>(db_, audit_, sessions_, folder, config_)),
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },

@@ -261,11 +261,16 @@ QImage DisplayObject::drawToImage(QSize size, const QTransform &transform, QColo
 {
     QImage image(size, format);
     image.fill(background);
+    drawOnto(image, transform);
+    return image;
+}
+
+void DisplayObject::drawOnto(QImage &image, const QTransform &transform) const
+{
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setTransform(transform);
     NodePainter::paintTree(&painter, this);
-    return image;
 }
 
 void DisplayObject::deliverPress(QPointF scenePos) { emit pressed(scenePos); }

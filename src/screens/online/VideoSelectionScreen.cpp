@@ -55,7 +55,8 @@ void VideoSelectionScreen::onReady()
     addChild(m_title);
 
     m_request = HttpClient::shared().get(QUrl(BuildSettings::contentServerBase() + VideoFeed::PATH), this,
-                                         [this](const HttpReply &reply) { feedArrived(reply); });
+                                         [this](const HttpReply &reply) { feedArrived(reply); },
+                                         HttpLimits{VideoFeed::MAX_BYTES, 0, 0});
 }
 
 void VideoSelectionScreen::feedArrived(const HttpReply &reply)

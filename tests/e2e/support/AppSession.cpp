@@ -42,6 +42,11 @@ QString AppSession::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QString AppSession::storageDir() const
+{
+    return m_options.storage.isEmpty() ? QDir(m_storage.path()).filePath(QStringLiteral("storage")) : m_options.storage;
+}
+
 bool AppSession::start(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -66,7 +71,7 @@ bool AppSession::start(int timeoutMs)
         }
         base = m_proxy->baseUrl();
     }
-    const QString storage = QDir(m_storage.path()).filePath(QStringLiteral("storage"));
+    const QString storage = storageDir();
     QDir().mkpath(storage);
     if (!m_options.language.isEmpty()) {
         QFile save(QDir(storage).filePath(QStringLiteral("bramble_data.json")));

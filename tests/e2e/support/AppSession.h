@@ -41,6 +41,7 @@ public:
         QProcessEnvironment environment; // added to the app's environment
         QString serverSeedFolder;       // empty: the shipped documents
         QStringList serverArguments;
+        QString storage;                // the private storage folder; empty: a fresh one
         QString program;                // empty: the built app; else e.g. an installed one
         QStringList arguments;          // the program's arguments
     };
@@ -75,8 +76,9 @@ public:
     bool quit(int timeoutMs = 10000);
 
     bool isRunning() const;
+    qint64 processId() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
-    QString storageDir() const { return m_storage.path() + QStringLiteral("/storage"); }
+    QString storageDir() const;
     TestContentServer &server() { return *m_server; }
     QString log() const;           // everything the app has printed
     QString errorString() const { return m_error; }

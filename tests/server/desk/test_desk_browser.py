@@ -302,6 +302,66 @@ class DeskInBrowser(unittest.TestCase):
         self.assertIn("The picture must be a JPEG file.", self.b.text(".add-video .notice.error"))
         self.assertNotIn("Not a JPEG", [v["title"] for v in self.feed()])
 
+    # Documents
+
+    def published_number(self, name):
+        import re
+        versions = self.server.app_get("xml/versions.xml")[2].decode()
+        return int(re.search(f'xml="{name}" timestamp="(\\d+)"', versions).group(1))
+
+    def upload_document(self, name, text):
+        path = os.path.join(self.server.dir, name + ".xml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        self.b.find(f"#file-{name}").send_keys(path)
+        self.b.find(f"#doc-{name} form.upload button[type=submit]").click()
+
+    def test_40_documents_upload_review_publish_and_roll_back(self):
+        self.page("/en/documents")
+        original = self.server.app_get("xml/lang_cy.xml")[2].decode()
+        number = self.published_number("lang_cy")
+        self.assertEqual(self.b.find("#doc-lang_cy").get_attribute("data-version"), str(number))
+        self.assertIn("The app's Welsh texts", self.b.text("#doc-lang_cy"))
+        self.assertIn("No earlier version is kept yet.", self.b.text("#doc-lang_cy"))
+
+        # A file of another kind is refused, with a clear message.
+        self.upload_document("lang_cy", "<html><body>Not the texts</body></html>")
+        self.b.wait_for(lambda: self.b.find_all("#doc-lang_cy .notice.error"))
+        self.assertIn("main element is <html>, but the published lang_cy.xml has <lang>",
+                      self.b.text("#doc-lang_cy .notice.error"))
+        self.assertEqual(self.published_number("lang_cy"), number)
+        self.b.shot("documents-refused-en")
+
+        changed = original.replace("Pwnc:", "Testun y neges:")
+        self.upload_document("lang_cy", changed)
+        self.b.wait_for(lambda: "/review/" in self.b.url_path())
+        self.assertEqual(self.b.text("table.diff tr.del td.t"), "  <send_subject>Pwnc:</send_subject>")
+        self.assertEqual(self.b.text("table.diff tr.add td.t"), "  <send_subject>Testun y neges:</send_subject>")
+        self.assertEqual(self.published_number("lang_cy"), number)  # nothing published yet
+        self.b.shot("document-review-en")
+        self.b.find(".review .publish").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/en/documents")
+        self.assertIn(f"lang_cy.xml is published as version {number + 1}.", self.b.text(".notice.ok"))
+        self.assertEqual(self.published_number("lang_cy"), number + 1)
+        self.assertEqual(self.server.app_get("xml/lang_cy.xml")[2].decode(), changed)
+
+        # Roll back: the earlier content under a number higher still.
+        self.b.find("#doc-lang_cy a.rollback").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/en/documents/lang_cy/rollback")
+        self.assertEqual(self.b.text("table.diff tr.add td.t"), "  <send_subject>Pwnc:</send_subject>")
+        self.b.get(self.desk + "/cy/documents/lang_cy/rollback")
+        self.b.shot("document-rollback-cy")
+        self.b.find(".review .rollback-now").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/cy/documents")
+        self.assertEqual(self.published_number("lang_cy"), number + 2)
+        self.assertEqual(self.server.app_get("xml/lang_cy.xml")[2].decode(), original)
+        self.assertIn(f"fersiwn {number + 2}", self.b.text(".notice.ok"))
+        self.b.shot("documents-cy")
+        self.b.get(self.desk + "/en/documents")
+        self.b.shot("documents-en")
+        self.assertIn(f"{NAME}  rolled lang_cy.xml back to the content of version {number}, published as version "
+                      f"{number + 2}", self.audit())
+
     # Signing out ends the session
 
     def test_99_signing_out(self):
