@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "RequestHead.h"
 #include "TextCodec.h"
 
 #include <microhttpd.h>
@@ -12,6 +13,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <optional>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,38 +274,48 @@ struct HttpServerCallbacks {
             }
     }
 
-    // The framing checks a request's head must pass before its body is read; false once the
-    // request has been refused.
-    static bool framingAccepted(HttpServer::Request &r, MHD_Result &result)
+    struct HeaderBytes {
+        const char *name;
+        const char *value;
+        std::size_t valueSize;
+    };
+    static MHD_Result collectHeaderBytes(void *cls, MHD_ValueKind, const char *key, std::size_t, const char *value,
+                                         std::size_t valueSize)
     {
-        // Two different lengths would let a proxy and this server cut the stream apart in
-        // different places.
-        std::optional<std::string> length;
-        for (const auto &[name, value] : r.request.headers)
-            if (::strcasecmp(name.c_str(), "Content-Length") == 0) {
-                if (length && *length != value) {
-                    result = refuse(r, 400, "Bad request: conflicting Content-Length headers\n");
+        static_cast<std::vector<HeaderBytes> *>(cls)->push_back({key, value, value ? valueSize : 0});
+        return MHD_YES;
+    }
+
+    // A NUL inside a header line ends the value the library hands on: the rest of the line
+    // would be dropped unseen. The library keeps each line's pieces where they were read, in
+    // order, with the line ends (CRLF or LF) overwritten by NULs; so past each value there may
+    // be nothing but one or two NULs up to the next header's name, and after the last value
+    // its line end and the empty line. (A NUL just before a bare LF looks like a CR: the value
+    // is then the same as without it.)
+    static bool headerLinesWhole(MHD_Connection *connection, const char *method)
+    {
+        std::vector<HeaderBytes> headers;
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collectHeaderBytes, &headers);
+        const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        if (!info || headers.empty())
+            return true;
+        const char *headEnd = method + info->header_size;
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const char *from = headers[i].value ? headers[i].value + headers[i].valueSize : nullptr;
+            const bool last = i + 1 == headers.size();
+            const char *to = last ? headEnd : headers[i + 1].name;
+            if (!from || to < from + (last ? 2 : 1) || to > from + (last ? 4 : 2))
+                return false;
+            for (const char *c = from; c < to; ++c)
+                if (*c != '\0')
                     return false;
-                }
-                length = value;
-            }
-        if (length) {
-            const auto declared = number(*length);
-            if (!declared) {
-                result = refuse(r, 400, "Bad request: Content-Length\n");
-                return false;
-            }
-            if (*declared > r.server->options_.drainLimit) {
-                result = refuse(r, 413, "Request body too large\n");
-                return false;
-            }
         }
         return true;
     }
 
     // The first call for a request: its head has been read.
     static MHD_Result start(HttpServer &server, MHD_Connection *connection, const char *url, const char *method,
-                            void **context)
+                            const char *version, void **context)
     {
         headArrived(server, connection);
         auto r = std::make_shared<HttpServer::Request>();
@@ -314,10 +326,20 @@ struct HttpServerCallbacks {
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r->request.headers);
         r->request.remoteAddr = addressOf(connection);
         *context = new std::shared_ptr<HttpServer::Request>(r);
-        MHD_Result refused = MHD_NO;
-        if (!framingAccepted(*r, refused))
-            return refused;
+        if (!headerLinesWhole(connection, method))
+            return refuse(*r, 400, "Bad request: a header holds a character HTTP does not allow\n");
+        // An absolute-form target names the host itself, in place of the Host header.
+        std::string authority;
+        if (auto path = RequestHead::originOf(r->request.path, authority)) {
+            r->request.path = std::move(*path);
+            for (auto &[name, value] : r->request.headers)
+                if (::strcasecmp(name.c_str(), "Host") == 0)
+                    value = authority;
+        }
         r->limit = std::min(server.bodyLimit_ ? server.bodyLimit_(r->request) : 0, server.options_.maxBody);
+        if (const auto refusal = RequestHead::check(r->request, version ? version : "",
+                                                    {server.options_.drainLimit, r->limit}))
+            return refuse(*r, refusal->status, refusal->text.c_str());
         return MHD_YES;
     }
 
@@ -367,11 +389,11 @@ struct HttpServerCallbacks {
     }
 
     static MHD_Result access(void *cls, MHD_Connection *connection, const char *url, const char *method,
-                             const char *, const char *upload, std::size_t *uploadSize, void **context)
+                             const char *version, const char *upload, std::size_t *uploadSize, void **context)
     {
         auto *server = static_cast<HttpServer *>(cls);
         if (!*context)
-            return start(*server, connection, url, method, context);
+            return start(*server, connection, url, method, version, context);
         auto r = *static_cast<std::shared_ptr<HttpServer::Request> *>(*context);
         if (*uploadSize) {
             const std::size_t n = *uploadSize;

@@ -101,7 +101,8 @@ private slots:
         QTest::newRow("SettingScreenMC") << "SettingScreenMC" << 1
                                          << QStringList{"lang_lbl text", "audio_lbl text", "rate_lbl text", "develop_lbl text",
                                                         "lang_btn button 2", "lang_btn/btn_txt_left text",
-                                                        "lang_btn/btn_txt_right text", "audio_btn button 2", "rate_btn button 1"};
+                                                        "lang_btn/btn_txt_right text", "audio_btn button 2", "rate_btn button 1",
+                                                        "sending_lbl text", "sending_btn button 2"};
         QTest::newRow("AboutScreenMC") << "AboutScreenMC" << 1
                                        << QStringList{"about_txt_mc clip 1", "about_txt_mc/about_txt text", "txt_size clip 1"};
         QStringList gate = {"title_txt text", "question_txt text", "message_txt text", "close_btn button 1",
@@ -177,6 +178,7 @@ private slots:
             {"SettingScreenMC", "audio_lbl", "audio_lbl"},
             {"SettingScreenMC", "rate_lbl", "rate_lbl"},
             {"SettingScreenMC", "develop_lbl", "develop_lbl"},
+            {"SettingScreenMC", "sending_lbl", "sending_lbl"},
             {"SettingScreenMC", "lang_btn/btn_txt_left", "lang_en"},
             {"SettingScreenMC", "lang_btn/btn_txt_right", "lang_cy"},
             {"SendScreenMC", "send_lbl", "send_title"},

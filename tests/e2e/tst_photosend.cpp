@@ -3,6 +3,7 @@
 #include "TestContentServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -115,13 +116,18 @@ private slots:
         const QByteArray picture = attachmentOf(toFriend->data);
         QVERIFY(!picture.isEmpty());
 
-        // The picture is the flattened photo the app wrote: the same bytes, the screen's size,
-        // and the dog photo underneath (the live view covers the screen with it, cropped).
-        const QStringList files = QDir(app.storageDir() + QStringLiteral("/img")).entryList({QStringLiteral("bramble_*.jpg")});
-        QCOMPARE(files.size(), 1);
-        QFile written(app.storageDir() + QStringLiteral("/img/") + files.first());
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(picture, written.readAll());
+        // The picture is the flattened photo: the screen's size, the dog photo underneath (the
+        // live view covers the screen with it, cropped). The file the app wrote for sending is
+        // gone, and nothing typed was kept in the app's storage.
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(app.storageDir() + QStringLiteral("/img")).entryList({QStringLiteral("*.jpg")}).isEmpty(), 5000);
+        QDirIterator stored(app.storageDir(), QDir::Files, QDirIterator::Subdirectories);
+        while (stored.hasNext()) {
+            QFile file(stored.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const QByteArray &typed : {friendAddress.toUtf8(), QByteArray("young.viewer"), QByteArray("Woof + hello")})
+                QVERIFY2(!bytes.contains(typed), qPrintable(file.fileName()));
+        }
         const QImage sent = QImage::fromData(picture);
         QCOMPARE(sent.size(), QSize(1024, 768));
         const QImage filled = QImage(photo).scaled(sent.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

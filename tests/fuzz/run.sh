@@ -38,7 +38,7 @@ mkdir -p "$out/bin" "$out/crashes" "$out/logs"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 # The sources each area's targets need besides their own file.
 declare -A sources=(
-  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp"
+  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp $root/server/src/RequestHead.cpp $root/server/src/HttpRequest.cpp"
 )
 declare -A includes=([server]="-I$root/server/src")
 declare -A libs=([server]="-ljpeg")

@@ -124,19 +124,22 @@ def send():
 
 # ---------------------------------------------------------------- settings
 def settings():
-    body = ('<!-- The settings: three rows of a label and its switch (language, sound, rating) and the\n'
-            '     maker\'s line with a badge, on one panel within x 260-1660, y 115-965. -->\n')
+    body = ('<!-- The settings: four rows of a label and its switch (language, sound, rating, sending\n'
+            '     messages and photos) and the maker\'s line with a badge, on one panel within\n'
+            '     x 260-1660, y 115-965. -->\n')
     body += world() + '\n'
-    body += panel(330, 190, 1180, 740) + '\n'
-    for y in (440, 600, 760):
+    body += panel(330, 190, 1180, 760) + '\n'
+    for y in (377, 527, 677, 832):
         body += '<path d="M 400 %d L 1440 %d" stroke="#ffd23f" stroke-width="8" stroke-linecap="round" opacity="0.7"/>' % (y, y)
     body += '\n'
-    body += text('lang_lbl', 380, 277, 480, 90, 60, 'right') + '\n'
-    body += text('audio_lbl', 380, 475, 480, 90, 60, 'right') + '\n'
-    body += text('rate_lbl', 380, 635, 480, 90, 60, 'right') + '\n'
-    body += text('develop_lbl', 380, 800, 880, 80, 46, 'right') + '\n'
+    body += text('lang_lbl', 380, 255, 480, 90, 60, 'right') + '\n'
+    body += text('audio_lbl', 380, 405, 480, 90, 60, 'right') + '\n'
+    body += text('rate_lbl', 380, 555, 480, 90, 60, 'right') + '\n'
+    # Narrow enough that the Welsh breaks before "a lluniau".
+    body += text('sending_lbl', 455, 690, 405, 124, 50, 'right') + '\n'
+    body += text('develop_lbl', 380, 848, 880, 80, 46, 'right') + '\n'
     # Language: a two-sided switch, the chosen side lit.
-    g = '<g id="lang_btn" b:kind="button" transform="translate(1170 322)">'
+    g = '<g id="lang_btn" b:kind="button" transform="translate(1170 300)">'
     g += '<rect x="-290" y="-52" width="580" height="118" rx="59" fill="%s" opacity="0.25"/>' % OL
     for frame, left, right in ((1, '#ffd23f', '#ffffff'), (2, '#ffffff', '#ffd23f')):
         g += '<g b:frame="%d" b:label="%s" b:stop="true">' % (frame, 'english' if frame == 1 else 'welsh')
@@ -149,7 +152,7 @@ def settings():
     g += text('btn_txt_right', 10, -35, 265, 68, 48, 'center')
     body += g + '</g>\n'
     # Sound: a speaker with waves (on) or a cross (off).
-    g = '<g id="audio_btn" b:kind="button" transform="translate(1170 520)">'
+    g = '<g id="audio_btn" b:kind="button" transform="translate(1170 450)">'
     g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/>' % OL
     spk = '<path d="M -44 -18 L -20 -18 L 8 -42 L 8 42 L -20 18 L -44 18 Z" fill="#ffffff" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
     g += '<g b:frame="1" b:label="on" b:stop="true"><circle r="70" fill="#6cd13b" stroke="%s" stroke-width="8"/>%s' % (OL, spk)
@@ -158,13 +161,24 @@ def settings():
     g += '<path d="M 22 -18 L 50 10 M 50 -18 L 22 10" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/></g>' % OL
     body += g + '</g>\n'
     # Rating: a star.
-    g = '<g id="rate_btn" b:kind="button" transform="translate(1170 680)">'
+    g = '<g id="rate_btn" b:kind="button" transform="translate(1170 600)">'
     g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/><circle r="70" fill="#9b72cf" stroke="%s" stroke-width="8"/>' % (OL, OL)
     g += '<path d="M 0 -44 L 12 -14 L 44 -12 L 19 8 L 27 40 L 0 22 L -27 40 L -19 8 L -44 -12 L -12 -14 Z" fill="#ffd23f" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
     body += g + '</g>\n'
+    # Sending messages and photos: an envelope (on), or an envelope with a cross (off).
+    g = '<g id="sending_btn" b:kind="button" transform="translate(1170 752)">'
+    g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/>' % OL
+    env = ('<rect x="-42" y="-28" width="76" height="54" rx="8" fill="#ffffff" stroke="%s" stroke-width="7" stroke-linejoin="round"/>'
+           '<path d="M -40 -24 L -4 4 L 32 -24" fill="none" stroke="%s" stroke-width="7" stroke-linejoin="round" stroke-linecap="round"/>' % (OL, OL))
+    g += '<g b:frame="1" b:label="on" b:stop="true"><circle r="70" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g transform="translate(-2 0)">%s</g></g>' % env
+    g += '<g b:frame="2" b:label="off" b:stop="true"><circle r="70" fill="#f25f5c" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g transform="translate(-10 -6)">%s</g>' % env
+    g += '<path d="M 24 16 L 50 42 M 50 16 L 24 42" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/></g>' % OL
+    body += g + '</g>\n'
     # The maker's badge beside develop_lbl: a paw on a round seal.
-    g = '<g transform="translate(1360 840)"><circle r="58" fill="#ff8fb1" stroke="%s" stroke-width="8"/>' % OL
-    g += '<g fill="#ffffff" stroke="%s" stroke-width="5"><ellipse cx="0" cy="12" rx="22" ry="18"/><ellipse cx="-24" cy="-12" rx="9" ry="11"/><ellipse cx="-8" cy="-26" rx="9" ry="11"/><ellipse cx="8" cy="-26" rx="9" ry="11"/><ellipse cx="24" cy="-12" rx="9" ry="11"/></g></g>' % OL
+    g = '<g transform="translate(1360 888)"><circle r="50" fill="#ff8fb1" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g fill="#ffffff" stroke="%s" stroke-width="5" transform="scale(0.86)"><ellipse cx="0" cy="12" rx="22" ry="18"/><ellipse cx="-24" cy="-12" rx="9" ry="11"/><ellipse cx="-8" cy="-26" rx="9" ry="11"/><ellipse cx="8" cy="-26" rx="9" ry="11"/><ellipse cx="24" cy="-12" rx="9" ry="11"/></g></g>' % OL
     body += g + '\n'
     write('SettingScreenMC', 1920, 1080, '0 0 1920 1080', body)
 

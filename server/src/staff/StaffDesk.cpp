@@ -8,7 +8,9 @@
 #include "DocumentsPage.h"
 #include "Files.h"
 #include "Log.h"
+#include "MailQueue.h"
 #include "MultipartReader.h"
+#include "OutboxPage.h"
 #include "PasswordHash.h"
 #include "PollPage.h"
 #include "PollStore.h"
@@ -37,13 +39,16 @@ struct StaffDesk::Pages {
     VideosPage videoPage;
     DocumentStore documents;
     DocumentsPage documentsPage;
+    MailQueue mail;
+    OutboxPage outbox;
 
     Pages(Database &db, AuditLog &audit, SessionStore &sessions, const DataFolder &folder,
-          const StaffDesk::Config &config)
+          const StaffDesk::Config &config, MailSender *sender)
         : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox),
           videos(db, folder.media()), poll(polls, audit), photos(ProgrammeStore::Kind::Photos, programme, audit),
           messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit),
-          documents(folder.publish()), documentsPage(documents, sessions, audit)
+          documents(folder.publish()), documentsPage(documents, sessions, audit), mail(db, config.mailDomain),
+          outbox(mail, sender, audit)
     {
     }
 
@@ -54,6 +59,7 @@ struct StaffDesk::Pages {
         messages.routes(router);
         videoPage.routes(router);
         documentsPage.routes(router);
+        outbox.routes(router);
     }
 };
 
@@ -107,10 +113,10 @@ std::string safePathForLog(const std::string &path)
 }
 } // namespace
 
-StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *)
+StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *sender)
     : config_(std::move(config)), folder_(folder), db_(folder.database()), staff_(db_), audit_(db_),
       gate_(staff_, config_.limits), signIn_(sessions_, gate_, audit_, config_.secureCookies),
-      pages_(std::make_unique<Pages>(db_, audit_, sessions_, folder, config_)),
+      pages_(std::make_unique<Pages>(db_, audit_, sessions_, folder, config_, sender)),
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },

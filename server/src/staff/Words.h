@@ -197,4 +197,27 @@ inline constexpr Phrase docVodCy{"The video lists, in Welsh", "Y rhestrau fideo,
 inline constexpr Phrase docSettings{"The app's settings", "Gosodiadau'r ap"};
 inline constexpr Phrase docGames{"The race game's tracks", "Traciau'r gêm rasio"};
 
+// The outbox
+inline constexpr Phrase outboxTitle{"Outbox", "Post allan"};
+inline constexpr Phrase outboxIntro{"The mail the app's children send through the server: to their friends and to the show.",
+                                    "Y post y mae plant yr ap yn ei anfon drwy'r gweinydd: at eu ffrindiau ac at y rhaglen."};
+inline constexpr Phrase outboxQueued{"Waiting to go", "Yn aros i fynd"};
+inline constexpr Phrase outboxSent{"Sent", "Wedi'u hanfon"};
+inline constexpr Phrase outboxFailed{"Failed", "Wedi methu"};
+inline constexpr Phrase outboxNoRelay{"The server has no mail relay (--smtp), so mail waits here and is not sent.",
+                                      "Does gan y gweinydd ddim cyfnewidfa bost (--smtp), felly mae'r post yn aros yma a heb ei anfon."};
+inline constexpr Phrase outboxFailedTitle{"Mail that failed", "Post a fethodd"};
+inline constexpr Phrase outboxFailedNone{"Nothing has failed.", "Does dim wedi methu."};
+inline constexpr Phrase outboxFailedIntro{"The relay refused these, or they could not be delivered after many tries. Try again once the problem is mended.",
+                                          "Gwrthododd y gyfnewidfa'r rhain, neu ni ellid eu danfon ar ôl llawer o gynigion. Rhowch gynnig arall arni ar ôl trwsio'r broblem."};
+inline constexpr Phrase tryAgain{"Try again", "Rhoi cynnig arall"};
+inline constexpr Phrase tryAllAgain{"Try them all again", "Rhoi cynnig arall ar y cyfan"};
+inline constexpr Phrase mailN{"Mail {1}", "E-bost {1}"};
+inline constexpr Phrase reason{"Reason", "Rheswm"};
+inline constexpr Phrase attempts{"Tries", "Cynigion"};
+inline constexpr Phrase queuedAt{"Queued on", "Dyddiad"};
+inline constexpr Phrase withPicture{"with a picture", "gyda llun"};
+inline constexpr Phrase retried{"{1} is back in the queue.", "Mae {1} yn ôl yn y ciw."};
+inline constexpr Phrase retriedAll{"{1} mails are back in the queue.", "Mae {1} e-bost yn ôl yn y ciw."};
+
 } // namespace bramble::words

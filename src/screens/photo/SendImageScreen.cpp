@@ -11,6 +11,7 @@
 #include "content/atlas/SpritesheetManager.h"
 #include "platform/display/Bitmap.h"
 #include "platform/io/BuildSettings.h"
+#include "platform/io/Storage.h"
 #include "platform/io/Ticker.h"
 #include "screens/online/ScreenParts.h"
 #include "ui/ConfirmMessage.h"
@@ -18,6 +19,9 @@
 #include "ui/ParentalGate.h"
 #include "ui/SoundEmbed.h"
 #include "ui/TandCMessage.h"
+
+#include <QDir>
+#include <QFile>
 
 
 namespace {
@@ -44,6 +48,9 @@ TextField *SendImageScreen::field(const char *name) const
 
 void SendImageScreen::onReady()
 {
+    // No exchange runs while a new form opens: picture files still there were left by an
+    // earlier run that stopped in the middle of one.
+    clearSendFiles();
     const double s = _sf;
     m_art = ScreenParts::addWindow(this, QStringLiteral("StrickerSendScreenMC"));
     m_title = ScreenParts::addTitle(this, QStringLiteral("StickerSendTitle"), Lang::language() == Lang::LANG_EN ? 1 : 2);
@@ -211,6 +218,7 @@ void SendImageScreen::friendSent()
 void SendImageScreen::allSent()
 {
     stopListening();
+    deleteSendFile();
     removeLoader();
     m_art->childClip(QStringLiteral("send_confirm"))->setVisible(true);
     m_art->childClip(QStringLiteral("image_holder"))->setVisible(false);
@@ -227,6 +235,7 @@ void SendImageScreen::allSent()
 void SendImageScreen::failed()
 {
     stopListening();
+    deleteSendFile();
     removeLoader();
     field("error_txt")->setText(Lang::text(QStringLiteral("send_error_txt")));
     setSendLive(true);
@@ -263,10 +272,26 @@ void SendImageScreen::cancel()
     deleteLater();
 }
 
+void SendImageScreen::deleteSendFile()
+{
+    if (!m_file.isEmpty())
+        QFile::remove(m_file);
+    m_file.clear();
+}
+
+void SendImageScreen::clearSendFiles()
+{
+    QDir folder(Storage::privateFile(QStringLiteral("img")));
+    for (const QString &name : folder.entryList({QStringLiteral("bramble_*.jpg")}, QDir::Files))
+        folder.remove(name);
+}
+
 void SendImageScreen::purge()
 {
     removeLoader();
     stopListening();
+    // Left during an exchange: the reply is no longer awaited and its picture file goes.
+    deleteSendFile();
     signal.removeAll();
     State::purge();
 }

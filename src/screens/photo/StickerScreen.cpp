@@ -10,6 +10,7 @@
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "content/atlas/SpritesheetManager.h"
+#include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/device/Album.h"
 #include "platform/display/Bitmap.h"
@@ -313,7 +314,18 @@ void StickerScreen::openOptions()
         button->setButtonMode(true);
     }
     Clip *send = m_options->button(QStringLiteral("email_btn"));
-    if (!sendFormFactory) {
+    if (!Save::sending()) {
+        // A grown-up has switched sending off: the panel offers Save alone (beside Back), the
+        // two moved together into the middle.
+        send->setVisible(false);
+        send->setMouseEnabled(false);
+        send->setMouseChildren(false);
+        Clip *save = m_options->button(QStringLiteral("save_btn"));
+        Clip *back = m_options->button(QStringLiteral("cancel_btn"));
+        const double shift = (send->x() - save->x()) / 2;
+        save->setX(save->x() + shift);
+        back->setX(back->x() + shift);
+    } else if (!sendFormFactory) {
         send->setOpacity(0.5);
         send->setMouseEnabled(false);
         send->setMouseChildren(false);

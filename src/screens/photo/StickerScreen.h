@@ -22,7 +22,8 @@ class ScrollControllerH;
 // The sticker editor: the photo full screen, a scrolling bar of stickers along the bottom,
 // stickers pulled up from the bar and moved, turned, scaled and binned with the free-transform
 // manager. Forward flattens photo, stickers and the small logo into final_bmd and opens the
-// options panel: back to editing, save to the album, or send.
+// options panel: back to editing, save to the album, or send (not offered when a grown-up has
+// switched sending off).
 class StickerScreen : public State
 {
     Q_OBJECT

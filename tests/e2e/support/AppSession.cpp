@@ -56,7 +56,8 @@ bool AppSession::start(int timeoutMs)
     }
     const QString storage = storageDir();
     QDir().mkpath(storage);
-    if (!m_options.language.isEmpty()) {
+    // Seeded for the first start only: a restart finds what the app saved.
+    if (!m_options.language.isEmpty() && !QFile::exists(QDir(storage).filePath(QStringLiteral("bramble_data.json")))) {
         QFile save(QDir(storage).filePath(QStringLiteral("bramble_data.json")));
         save.open(QIODevice::WriteOnly);
         save.write(QJsonDocument(QJsonObject{{QStringLiteral("language"), m_options.language},

@@ -24,7 +24,7 @@ class TestContentServer;
 //     QVERIFY2(reply["ok"].toBool(), qPrintable(AppSession::text(reply)));
 //     reply = app.send({{"cmd", "sounds"}});           // {"ok":true,"played":[...]}
 //
-// Options: screen ("WxH"), language ("cy"/"en": seeds the saved data before the start), extra
+// Options: screen ("WxH"), language ("cy"/"en": seeds the saved data before the first start), extra
 // environment (BRAMBLE_CAMERA, BRAMBLE_MIC, ...), the server's seed folder and its extra
 // arguments. server() gives the running content server (publish documents, set the poll, ...).
 // Suites under tests/e2e/ run on the xcb platform under the test script's virtual display.

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -233,7 +235,8 @@ private slots:
         QVERIFY2(mails[0].contains(QStringLiteral("to ") + FRIEND) && mails[0].contains(QStringLiteral("glimmet false"))
                      && mails[0].contains(QStringLiteral("picture photo_")),
                  qPrintable(mails[0]));
-        QCOMPARE(f.pictureFiles().size(), 1);
+        // The picture file was made only for sending: gone once the exchange is over.
+        QVERIFY(f.pictureFiles().isEmpty());
 
         // Thanked; the form is ready for another friend, without the show.
         QVERIFY(f.part(QStringLiteral("send_confirm"))->isVisible());
@@ -273,7 +276,8 @@ private slots:
         QCOMPARE(mails.size(), 3);
         QVERIFY2(mails[2].contains(QStringLiteral("to other.friend@example.org")) && mails[2].contains(QStringLiteral("glimmet false")),
                  qPrintable(mails[2]));
-        QCOMPARE(f.pictureFiles().size(), 2); // each send writes a file of its own
+        QCOMPARE(server.uploads().size(), 3); // each exchange uploads the picture anew
+        QVERIFY(f.pictureFiles().isEmpty());
     }
 
     void tickedSendsToTheFriendThenTheShowAfterTheTerms()
@@ -422,6 +426,7 @@ private slots:
         QVERIFY(f.answerGate());
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         QVERIFY(!f.loaderShown());
+        QVERIFY(f.pictureFiles().isEmpty()); // a failed exchange keeps no file either
         QCOMPARE(f.field(QStringLiteral("error_txt"))->text(), Lang::text(QStringLiteral("send_error_txt")));
         QVERIFY(!f.part(QStringLiteral("send_confirm"))->isVisible());
         QCOMPARE(f.form->sendButton()->opacity(), 1.0);
@@ -450,6 +455,41 @@ private slots:
                 seen = request.body.find("from_email=grown.up%40example.org") != std::string::npos;
         QVERIFY(seen);
     }
+
+    // Leaving the form in the middle of an exchange deletes its picture file; files an
+    // interrupted run left behind are cleared when the next form opens.
+    void noPictureFileOutlivesItsExchange()
+    {
+        HttpTestServer server;
+        server.setHandler("/app/php/upload.php", [](const HttpTestServer::Request &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // still uploading when the form goes
+            return HttpTestServer::Reply{200, "fileName=photo_1.jpg", "application/x-www-form-urlencoded"};
+        });
+        qputenv("BRAMBLE_CONTENT_SERVER", server.url(QStringLiteral("app/")).toUtf8());
+        {
+            Form f;
+            f.tap(f.part(QStringLiteral("submit_confirm")));
+            f.fill(FRIEND, CHILD);
+            f.tap(f.form->sendButton());
+            QVERIFY(f.answerGate());
+            QVERIFY(f.loaderShown());
+            QCOMPARE(f.pictureFiles().size(), 1);
+            f.form->removeFromParent();
+            QVERIFY(f.pictureFiles().isEmpty());
+            delete f.form;
+
+            // An earlier run stopped in the middle of a send: its file is still there.
+            QFile left(Storage::privateFile(QStringLiteral("img/bramble_1234.jpg")));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("JPEG");
+            left.close();
+            QCOMPARE(f.pictureFiles().size(), 1);
+            f.form = new SendImageScreen;
+            f.fixture.stage().addChild(f.form);
+            QVERIFY(f.pictureFiles().isEmpty());
+        }
+    }
+
 
     void cancelLeavesTheForm()
     {

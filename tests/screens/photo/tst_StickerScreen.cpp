@@ -2,6 +2,7 @@
 
 #include "content/Clip.h"
 #include "content/TextField.h"
+#include "core/Save.h"
 #include "platform/display/RectShape.h"
 #include "platform/display/Stage.h"
 #include "screens/photo/FreeTransformManager.h"
@@ -193,6 +194,29 @@ private slots:
         QCOMPARE(optionButton("cancel_btn")->textField("btn_txt")->text(), QStringLiteral("Back"));
         QCOMPARE(optionButton("email_btn")->textField("btn_txt")->text(), QStringLiteral("Send"));
         QVERIFY(screen->childIndex(screen->child<Clip>("HomeBtn")) > screen->childIndex(screen->options()));
+    }
+
+    // With sending switched off by a grown-up, the options offer Save (and Back) only, side by
+    // side in the middle; the Send button is gone and takes no touch.
+    void withSendingOffTheOptionsOfferOnlySave()
+    {
+        open();
+        Save::setSending(false);
+        f->stage().click(PhotoFixture::centreOf(node<Clip>(screen, "CameraArrowBtn_forward")));
+        QVERIFY(screen->options());
+        Clip *send = optionButton("email_btn");
+        QVERIFY(!send->isVisible());
+        QVERIFY(f->stage().targetAt(PhotoFixture::centreOf(send)) != send);
+        f->stage().click(PhotoFixture::centreOf(send));
+        f->advance(10);
+        QVERIFY(!screen->findDescendant(QStringLiteral("SendImageScreen")));
+        const QRectF panel = screen->options()->mapRectToScene(screen->options()->bounds());
+        const QPointF save = PhotoFixture::centreOf(optionButton("save_btn"));
+        const QPointF back = PhotoFixture::centreOf(optionButton("cancel_btn"));
+        QVERIFY(std::abs((save.x() + back.x()) / 2 - panel.center().x()) < 2);
+        f->stage().click(save);
+        QVERIFY(!screen->options());
+        Save::setSending(true);
     }
 
     void forwardWithoutStickersAndTwice()

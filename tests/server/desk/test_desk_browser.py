@@ -25,7 +25,7 @@ def cookie_header(browser):
 class DeskInBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.relay = deskkit.SmtpRelay(refuse=1)
+        cls.relay = deskkit.SmtpRelay()
         cls.server = deskkit.DeskServer(ARGS.server, ARGS.seed, ARGS.sample,
                                         ["--smtp", f"smtp://127.0.0.1:{cls.relay.port}", "--smtp-retry", "1"])
         cls.server.add_staff(NAME, PASSWORD)
@@ -361,6 +361,36 @@ class DeskInBrowser(unittest.TestCase):
         self.b.shot("documents-en")
         self.assertIn(f"{NAME}  rolled lang_cy.xml back to the content of version {number}, published as version "
                       f"{number + 2}", self.audit())
+
+    # The outbox
+
+    def outbox_states(self):
+        out = self.server.admin("outbox", "list")[1]
+        return {s: out.count("  " + s + "  ") for s in ("queued", "sent", "failed")}
+
+    def test_50_outbox_counts_reasons_and_trying_again(self):
+        self.relay.refuse = 1  # the relay turns the next mail away for good (554)
+        self.server.send_mail(to_email="friend@example.org", from_email="child@example.org", subject="Hello",
+                              message="Woof", include_glimmet="yes")
+        self.b.wait_for(lambda: self.outbox_states()["failed"] == 1 and self.outbox_states()["queued"] == 0, 30)
+        states = self.outbox_states()
+        self.page("/en/outbox")
+        self.assertEqual(self.b.text(".tile.failed .count"), "1")
+        self.assertEqual(self.b.text(".tile.sent .count"), str(states["sent"]))
+        self.assertIn("554", self.b.text(".failed-mail .reason"))
+        self.assertNotIn("child@example.org", self.b.driver.page_source)
+        self.b.shot("outbox-en")
+        self.b.get(self.desk + "/cy/outbox")
+        self.b.shot("outbox-cy")
+        self.b.find(".failed-mail .retry").click()
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertIn("yn ôl yn y ciw", self.b.text(".notice.ok"))
+        # Woken at once, the sender hands it to the relay, which takes it this time.
+        self.b.wait_for(lambda: self.outbox_states()["failed"] == 0 and self.outbox_states()["queued"] == 0, 30)
+        self.assertEqual(self.outbox_states()["sent"], states["sent"] + 1)
+        self.b.get(self.desk + "/en/outbox")
+        self.assertEqual(self.b.text(".tile.failed .count"), "0")
+        self.assertIn("Nothing has failed.", self.b.text(".failed-mail"))
 
     # Signing out ends the session
 
