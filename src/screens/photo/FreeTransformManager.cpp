@@ -125,8 +125,13 @@ void FreeTransformManager::setHandleArt(const std::function<DisplayObject *()> &
         auto *hit = new RectShape(QRectF(-diameter / 2, -diameter / 2, diameter, diameter), QColor(0, 0, 0, 0));
         hit->setName(QStringLiteral("hit_area"));
         handle->addChild(hit);
-        // The art takes the presses on it for itself, and they bubble to the handle.
         DisplayObject *art = make();
+        // Fitted to the diameter whatever size it was drawn at.
+        const QRectF drawn = art->bounds();
+        const double side = std::max(drawn.width(), drawn.height());
+        if (side > 0)
+            art->setScale(diameter / side);
+        // The art takes the presses on it for itself, and they bubble to the handle.
         art->setMouseChildren(false);
         handle->addChild(art);
     }
