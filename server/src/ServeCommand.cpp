@@ -221,6 +221,7 @@ int ServeCommand::serve(const ServeConfig &config)
         dc.secureCookies = config.publicUrl.starts_with("https://");
         dc.showMailbox = config.showMailbox;
         dc.mailDomain = domain.empty() ? "localhost" : domain;
+        dc.quiet = config.quiet;
         desk = std::make_unique<StaffDesk>(dc, folder, sender.get());
         if (!desk->bind()) {
             std::cerr << "bramble-server: serve: cannot listen on " << config.staffHost << " port " << config.staffPort

@@ -120,9 +120,10 @@ StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *sender
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },
-          [](const HttpRequest &req, int status) {
-              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
-          })
+          config_.quiet ? HttpServer::Logger()
+                        : HttpServer::Logger([](const HttpRequest &req, int status) {
+                              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
+                          }))
 {
     // The serving connection runs the checkpoints; this one never does.
     db_.session().exec("PRAGMA wal_autocheckpoint=0");
