@@ -59,7 +59,18 @@ if [ ${#debs[@]} -eq 2 ]; then
         QT_QPA_PLATFORM=offscreen BRAMBLE_NO_WEBVIEW=1 timeout 120 unshare --mount --propagation private \
         sh -c 'mount -t tmpfs hidden "$0" && exec /usr/bin/bramble' "$build" 2>&1) || fail "the installed app: $out"
   printf '%s\n' "$out" | grep -q "MenuScreen" || fail "the installed app did not reach the menu: $out"
-  echo "[ nginx-check ] packages installed: user, unit, environment file, desktop entry; the app from /usr reaches its menu"
+  # The service's command as the unit runs it (the service manager may not run here): its user,
+  # a data folder of its own, healthz, and a graceful stop on SIGTERM.
+  install -d -o bramble-server -g bramble-server "$work/service"
+  setpriv --reuid bramble-server --regid bramble-server --init-groups -- /usr/bin/bramble-server serve --data "$work/service/data" --port 0 --quiet \
+    >"$work/service.log" 2>&1 &
+  service_pid=$!
+  for _ in $(seq 1 100); do grep -q "listening on" "$work/service.log" && break; sleep 0.1; done
+  port=$(sed -n 's/.*listening on http:\/\/127\.0\.0\.1:\([0-9]*\)\/.*/\1/p' "$work/service.log")
+  [ "$(curl -sS --max-time 10 "http://127.0.0.1:$port/app/healthz")" = ok ] || fail "the service user's server: $(cat "$work/service.log")"
+  kill -TERM "$service_pid"
+  wait "$service_pid" || fail "the server did not stop cleanly on SIGTERM"
+  echo "[ nginx-check ] packages installed: user, unit, environment file, desktop entry; the app from /usr reaches its menu; the server runs as its user and stops on SIGTERM"
 fi
 
 # A certificate for 127.0.0.1, trusted for the run.
