@@ -28,14 +28,3 @@ QSize DeviceScreen::landscape(QSize size)
 {
     return {std::max(size.width(), size.height()), std::min(size.width(), size.height())};
 }
-
-double DeviceScreen::pixelsPerMillimetre()
-{
-    constexpr double MM_PER_INCH = 25.4;
-    double dpi = 0;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dpi = screen->physicalDotsPerInch();
-    if (!(dpi > 0))
-        dpi = 96;
-    return dpi / MM_PER_INCH;
-}

@@ -9,6 +9,4 @@ QSize requestedWindowSize(); // invalid when BRAMBLE_SCREEN is not set or not Wx
 QSize fullScreenSize();
 // The landscape size: the longer side as width, the shorter as height.
 QSize landscape(QSize size);
-// Device pixels in a millimetre of the primary screen (96 dots per inch when it says nothing).
-double pixelsPerMillimetre();
 }

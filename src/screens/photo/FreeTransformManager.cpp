@@ -126,6 +126,11 @@ void FreeTransformManager::setHandleArt(const std::function<DisplayObject *()> &
         hit->setName(QStringLiteral("hit_area"));
         handle->addChild(hit);
         DisplayObject *art = make();
+        // Fitted to the diameter whatever size it was drawn at.
+        const QRectF drawn = art->bounds();
+        const double side = std::max(drawn.width(), drawn.height());
+        if (side > 0)
+            art->setScale(diameter / side);
         art->setMouseEnabled(false);
         art->setMouseChildren(false);
         handle->addChild(art);

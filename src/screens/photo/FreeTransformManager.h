@@ -86,8 +86,9 @@ public:
     void setBinShown(bool shown, bool over = false);
     bool binShown() const;
     bool binOver() const { return m_binOver; }
-    // The handles' look: each shows a node that make() returns, centred on its corner, over a
-    // square hit area `diameter` device pixels across (never scaled with the object).
+    // The handles' look: each shows a node that make() returns (drawn about its origin), fitted
+    // to `diameter` device pixels and centred on its corner, over a square hit area as big
+    // (never scaled with the object).
     void setHandleArt(const std::function<DisplayObject *()> &make, double diameter);
     double handleDiameter() const { return m_handleDiameter; }
     bool bringTargetToTop = true;

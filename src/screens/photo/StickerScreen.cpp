@@ -15,7 +15,6 @@
 #include "core/StateManager.h"
 #include "platform/device/Album.h"
 #include "platform/display/Bitmap.h"
-#include "platform/display/DeviceScreen.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/RectShape.h"
 #include "platform/display/Stage.h"
@@ -48,9 +47,9 @@ void setFullTransform(QGraphicsItem *item, const QTransform &t)
 
 } // namespace
 
-double StickerScreen::handleDiameter()
+double StickerScreen::handleDiameter() const
 {
-    return std::max(HANDLE_MIN_PX, std::ceil(HANDLE_MM * DeviceScreen::pixelsPerMillimetre()));
+    return std::max(HANDLE_MIN_PX, std::round(HANDLE_DESIGN_PX * _sf));
 }
 
 StickerScreen::StickerScreen()

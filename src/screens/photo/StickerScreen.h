@@ -42,10 +42,12 @@ public:
 
     static constexpr double DRAG_THRESHOLD = BarPull::DRAG_THRESHOLD; // screen pixels
     static constexpr double DROP_SCALE = 1.5;
-    // The corner handles: a fingertip across on this device, never under HANDLE_MIN_PX.
+    // The corner handles: about a fingertip across, HANDLE_DESIGN_PX at design size and never
+    // under HANDLE_MIN_PX on screen, so they stay usable on a small screen without burying
+    // the sticker.
     static constexpr double HANDLE_MIN_PX = 48;
-    static constexpr double HANDLE_MM = 9;
-    static double handleDiameter();
+    static constexpr double HANDLE_DESIGN_PX = 64;
+    double handleDiameter() const;
     static constexpr double BIN_OVER_SCALE = 1.15; // the bin grows while a sticker is over it
     static constexpr double UNDO_DIMMED = 0.4;     // the undo button with nothing to undo
 

@@ -280,6 +280,8 @@ private slots:
         s.manager->activateSprite(sticker);
         DisplayObject *handle = s.manager->handler(FreeTransformManager::BottomRight);
         QCOMPARE(handle->mapRectToScene(handle->bounds()), QRectF(470, 330, 60, 60));
+        const QGraphicsItem *art = handle->childItems().last(); // drawn 40 across, fitted to 60
+        QCOMPARE(art->mapRectToScene(art->boundingRect()), QRectF(470, 330, 60, 60));
         s.stage().pointerMove(QPointF(1500, 1000)); // far from the manager
         QCOMPARE(s.manager->handlerContainer()->opacity(), 1.0);
         // A press inside the hit area but outside the art still takes the handle, and the

@@ -339,15 +339,17 @@ private slots:
     {
         QFETCH(QSize, size);
         open(size);
-        QVERIFY(StickerScreen::handleDiameter() >= StickerScreen::HANDLE_MIN_PX);
+        QCOMPARE(screen->handleDiameter(), size.width() == 1920 ? StickerScreen::HANDLE_DESIGN_PX : StickerScreen::HANDLE_MIN_PX);
         DisplayObject *sticker = pullSticker(2, QPointF(size.width() * 0.4, size.height() * 0.45));
         QVERIFY(sticker);
         FreeTransformManager *manager = screen->manager();
-        QCOMPARE(manager->handleDiameter(), StickerScreen::handleDiameter());
+        QCOMPARE(manager->handleDiameter(), screen->handleDiameter());
         DisplayObject *handle = manager->handler(FreeTransformManager::BottomRight);
         const QRectF area = onScreen(handle);
         QVERIFY2(area.width() >= 48 && area.height() >= 48, qPrintable(QString::number(area.width())));
-        QVERIFY(onScreen(childOfType<Clip>(handle)).width() >= 0.9 * StickerScreen::handleDiameter());
+        const QRectF art = onScreen(childOfType<Clip>(handle));
+        QVERIFY2(art.width() >= 0.9 * area.width() && art.width() <= area.width() + 0.5 && art.height() <= area.height() + 0.5,
+                 qPrintable(QString::number(art.width())));
         f->stage().pointerMove(QPointF(5, 5)); // the pointer leaves
         QCOMPARE(manager->handlerContainer()->opacity(), 1.0);
         // Grabbed near the edge of its square, dragged outwards: the sticker grows about its centre.
@@ -474,7 +476,7 @@ private slots:
         const QSizeF base = screen->images().baseSize(2);
         const double longer = std::max(base.width(), base.height());
         QVERIFY(std::abs(*limits.maxScale * longer - size.height() * StickerImages::MAX_SIDE) < 1e-6);
-        QVERIFY(*limits.minScale * longer >= 2 * StickerScreen::handleDiameter() - 1e-6);
+        QVERIFY(*limits.minScale * longer >= 2 * screen->handleDiameter() - 1e-6);
         QVERIFY(std::ceil(base.width() * *limits.maxScale) == ia.width() || std::abs(base.width() * *limits.maxScale - ia.width()) <= 1);
         // The sticker's base size is its frame's size on this screen.
         QVERIFY(std::abs(a->width() * 1 - base.width() * StickerScreen::DROP_SCALE) < StickerScreen::DROP_SCALE + 1e-6);
