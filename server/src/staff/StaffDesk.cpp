@@ -6,7 +6,6 @@
 #include "DeskPage.h"
 #include "DocumentStore.h"
 #include "DocumentsPage.h"
-#include "Files.h"
 #include "Log.h"
 #include "MailQueue.h"
 #include "MultipartReader.h"
@@ -16,11 +15,11 @@
 #include "PollStore.h"
 #include "ProgrammePage.h"
 #include "ProgrammeStore.h"
+#include "StaticFiles.h"
+#include "TextCodec.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VideosPage.h"
-#include "StaticFiles.h"
-#include "TextCodec.h"
 #include "Words.h"
 
 #include <exception>
