@@ -58,6 +58,7 @@ HttpApp::HttpApp(const ServeConfig &config, Stores stores)
               HttpServer::Options o;
               o.threads = config.threads;
               o.maxBody = maxBody;
+              o.bodyMemory = static_cast<std::size_t>(config.bodyMemoryMb) * 1024 * 1024;
               return o;
           }(),
           [this](HttpRequest &req, HttpServer::Reply reply) { route(req, std::move(reply)); },

@@ -82,6 +82,12 @@ void StickerScreen::onReady()
     // below the bin, the bar and the buttons.
     m_layer = new DisplayObject;
     m_layer->setName(QStringLiteral("sticker_layer"));
+    // The layer spans the screen, so that two fingers anywhere over the photo reach the active
+    // sticker; it takes no presses itself (they go to a sticker, or to the screen).
+    auto *gestureArea = new RectShape(QRectF(0, 0, _stageWidth, _stageHeight), QColor(0, 0, 0, 0));
+    gestureArea->setName(QStringLiteral("gesture_area"));
+    m_layer->addChild(gestureArea);
+    m_layer->setMouseEnabled(false);
     addChild(m_layer);
 
     const double handle = handleDiameter();

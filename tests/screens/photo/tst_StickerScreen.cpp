@@ -397,6 +397,23 @@ private slots:
         QCOMPARE(screen->stickers().size(), 0);
     }
 
+    // Two fingers anywhere over the photo turn and scale the active sticker, not only over it.
+    void pinchAnywhereOverThePhoto()
+    {
+        QTest::createTouchDevice();
+        open();
+        pullSticker(3, QPointF(1200, 300));
+        const QPointF centre = centreOfSticker();
+        f->stage().pinchStep(QPointF(300, 700), 1.5, 0);
+        f->stage().pinchStep(QPointF(300, 700), 1, 30);
+        QVERIFY(std::abs(screen->manager()->rules()._storedScale - (StickerScreen::DROP_SCALE + 0.5)) < 1e-9);
+        QVERIFY(std::abs(screen->manager()->rules()._storedRotation - qDegreesToRadians(30.0)) < 1e-9);
+        QVERIFY(QLineF(centreOfSticker(), centre).length() < 1e-6);
+        // A press on the photo still puts the handles away.
+        f->stage().click(QPointF(300, 700));
+        QVERIFY(!screen->manager()->handlerContainer()->isVisible());
+    }
+
     // Undo steps back through add, move, turn, scale and delete, each to the exact transform;
     // with nothing left it is dimmed again.
     void undoRestoresEachStep()
