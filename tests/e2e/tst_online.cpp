@@ -216,6 +216,51 @@ private slots:
         QVERIFY(mail.recipients.size() == 1 && mail.recipients.front().find("post@bramble.example") != std::string::npos);
     }
 
+    // The message box follows the typing past its height, takes no more than the mail script
+    // accepts (20,000 bytes), so a message typed to the end is sent and arrives; the back key
+    // leaves the form while the box still has the focus.
+    void theMessageBoxFollowsTheTypingUpToTheServersLimit()
+    {
+        SmtpSink sink;
+        AppSession::Options options;
+        options.language = QStringLiteral("en");
+        options.serverArguments = {QStringLiteral("--smtp"), QString::fromStdString(sink.url())};
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("send_button"));
+        TAP_WHEN_READY(app, node(app, "send_button").value("path").toString());
+        QVERIFY2(app.waitForScreen("SendScreen"), qPrintable(app.errorString()));
+        const QString box = QStringLiteral("SendScreen/SendScreenMC/message_txt");
+        const QString story = QStringLiteral("Woof woof, my dog likes the park and the beach and the garden. ").repeated(6);
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", box}, {"text", story}}));
+        QJsonObject field = app.send({{"cmd", "tree"}, {"path", box}}).value("root").toObject();
+        const QRectF rect = rectOf(field);
+        const QRectF caret = rectOf(field, "caret");
+        QVERIFY2(!caret.isNull(), qPrintable(AppSession::text(field)));
+        QVERIFY2(rect.adjusted(-1, -1, 1, 1).contains(caret), qPrintable(AppSession::text(field)));
+        QVERIFY(rectOf(field, "text_rect").height() > 2 * rect.height()); // the text runs on under the box
+
+        // Three bytes a character: the box stops taking them at 20,000 bytes.
+        const QByteArray sent = story.toUtf8();
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", box}, {"text", QString(QChar(0x20AC)).repeated(int(20000 - sent.size()) / 3 + 5)}}));
+        field = app.send({{"cmd", "tree"}, {"path", box}}).value("root").toObject();
+        const QByteArray typed = field.value("text").toString().toUtf8();
+        QVERIFY2(typed.size() <= 20000 && typed.size() > 20000 - 3, qPrintable(QString::number(typed.size())));
+        QVERIFY(rect.adjusted(-1, -1, 1, 1).contains(rectOf(field, "caret")));
+
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/from_txt"}, {"text", "young.viewer@example.org"}}));
+        ASK(app, tap("SendScreen/SendButton"));
+        QVERIFY2(app.answerGate(), qPrintable(app.errorString()));
+        ASK(app, waitFor("send_confirm"));
+        QVERIFY2(sink.waitFor(1, 20000), qPrintable(app.server().log()));
+
+        // Into the box again, then the device's back key.
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/subject_txt"}, {"text", "!"}}));
+        ASK(app, (QJsonObject{{"cmd", "key"}, {"key", "Back"}}));
+        QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
+    }
+
     void englishChosenInTheSettingsSurvivesARestart()
     {
         AppSession app; // a first start: Welsh

@@ -7,6 +7,7 @@
 #include "platform/display/StageView.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -154,6 +155,12 @@ QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildr
         node.insert(QLatin1String("text"), text->toPlainText());
         const QRectF lines = text->sceneTransform().mapRect(linesOf(text));
         node.insert(QLatin1String("text_rect"), QJsonArray{lines.x(), lines.y(), lines.width(), lines.height()});
+        // Where the typing goes in a field that has the focus.
+        if ((text->textInteractionFlags() & Qt::TextEditable) && text->hasFocus() && text->scene()) {
+            // The scene answers for its focus item, in scene coordinates.
+            const QRectF caret = text->scene()->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+            node.insert(QLatin1String("caret"), QJsonArray{caret.x(), caret.y(), caret.width(), caret.height()});
+        }
     }
     if (withChildren) {
         QJsonArray children;

@@ -221,8 +221,9 @@ bool Stage::isTypingIntoTextField() const
 
 bool Stage::keyPress(int qtKey)
 {
-    // What a child types into a field belongs to the field; only Escape still leaves.
-    if (qtKey != Qt::Key_Escape && isTypingIntoTextField())
+    // What a child types into a field belongs to the field. Escape and the device's back key
+    // are never typed text: they leave whatever has the focus.
+    if (qtKey != Qt::Key_Escape && qtKey != Qt::Key_Back && isTypingIntoTextField())
         return false;
     KeyboardEvent event;
     event.keyCode = appKeyCode(qtKey);

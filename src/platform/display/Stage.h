@@ -42,7 +42,7 @@ public:
     void click(QPointF pos); // press and release at one point
 
     // A key press; returns true when a listener suppressed its default action. A key typed
-    // into a focused editable text field goes to the field only (Escape excepted).
+    // into a focused editable text field goes to the field only (Escape and Back excepted).
     bool keyPress(int qtKey);
     // Only Escape and the device back key give KeyboardEvent::BACK.
     static int appKeyCode(int qtKey);

@@ -6,6 +6,7 @@
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"
+#include "content/MailLimits.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "content/atlas/SpritesheetManager.h"
@@ -79,6 +80,7 @@ void SendImageScreen::onReady()
     confirm->textField(QStringLiteral("confirm_title"))->setText(Lang::text(QStringLiteral("send_confirm_title")));
     confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     field("message_txt")->setText(QString());
+    MailLimits::limitFields(m_art);
     hideErrors();
     react(connect(m_tick, &DisplayObject::clicked, this, &SendImageScreen::toggleTick));
 
