@@ -191,8 +191,9 @@ def about():
             '     so the panel keeps to the left: x 280-730 (clear of his tail on 4:3 screens), below the title.\n'
             '     The top of the art meets the top of the screen, so a phone wider than 16:9 cuts only the\n'
             '     bottom (20:9: below design y 864): the panel ends at y 860. -->\n')
-    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1400, 120, 0.6))) + '\n'
-    body += '<g transform="translate(1250 -300)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
+    # The sky's top right stays clear for the privacy and home buttons the code puts there.
+    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1000, 110, 0.6))) + '\n'
+    body += '<g transform="translate(1150 -240)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
     body += '<rect x="280" y="-336" width="450" height="670" rx="50" fill="%s" opacity="0.35"/>\n' % OL
     body += '<rect x="280" y="-350" width="450" height="670" rx="50" fill="#fff6e0" stroke="%s" stroke-width="12"/>\n' % OL
     # The area the text is seen in: the panel's inside, clear of its rounded border.
@@ -215,7 +216,7 @@ def privacy():
     body += panel(300, 205, 1320, 740) + '\n'
     body += '<g id="txt_size" b:kind="clip"><rect x="314" y="227" width="1292" height="696" rx="30" fill="#fff6e0"/></g>\n'
     body += ('<g id="privacy_txt_mc" b:kind="clip" transform="translate(350 240)">'
-             + text('privacy_txt', 0, 0, 1220, 120, 44, 'left', bold=False, extra=' b:html="true"') + '</g>\n')
+             + text('privacy_txt', 0, 0, 1220, 120, 50, 'left', bold=False, extra=' b:html="true"') + '</g>\n')
     write('PrivacyScreenMC', 1920, 1080, '0 0 1920 1080', body)
 
 def privacy_button():
