@@ -98,10 +98,21 @@ step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_node CameraInfoScre
 step_stickers() {
   tap CameraScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
   tap CameraScreen/CameraCaptureBtn; wait_screen StickerScreen; settle 1
-  # the crown pulled straight up from the bar onto the photo, then its handles shown
-  local c; c=$(node_centre 2); drag "$c" "$(echo "$c" | awk -F, '{printf "%d,%d", $1, $2 - ($2 / 2.2)}')"; settle 0.5
+  # the crown pulled up and across from the bar onto the photo: its round handles, and the
+  # undo button lit beside the bin's place
+  local w=${SIZE%x*} h=${SIZE#*x}
+  drag "$(node_centre 2)" "$((w / 2)),$((h * 3 / 10))"; settle 0.5
 }
-step_sticker_info() { tap StickerScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
+# The top hat held near the bin (the button stays down): the bin shows, lit while the hat is
+# over it. Letting go there throws the hat away again.
+step_sticker_bin() {
+  local hat bin over
+  hat=$(node_centre 1); bin=$(node_centre CameraBinBtn)
+  over=$(echo "$bin" | awk -F, '{printf "%d,%d", $1 + 40, $2 + 62}')
+  ask "{\"cmd\":\"drag\",\"from\":[$hat],\"to\":[$over],\"ms\":600,\"steps\":24,\"hold\":true}"; settle 0.5
+}
+step_sticker_info() { drag "$(node_centre CameraBinBtn)" "$(node_centre CameraBinBtn)"; settle 0.5
+                      tap StickerScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
 step_sticker_options() {
   tap StickerScreen/CameraInfoScreen/CameraArrowBtn; settle 0.5
   tap StickerScreen/CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 0.5
@@ -132,7 +143,7 @@ step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; s
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
 TOUR_STEPS=(splash menu videos player player_back poll poll_results send send_gate about privacy
             settings settings_off
-            camera camera_info stickers sticker_info sticker_options sticker_saved
+            camera camera_info stickers sticker_bin sticker_info sticker_options sticker_saved
             send_photo send_photo_gate send_photo_terms send_photo_sent send_photo_thanks
             sting info info2 dogs closeup map race score)
 

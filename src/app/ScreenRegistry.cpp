@@ -11,7 +11,6 @@
 #include "screens/online/VideoSelectionScreen.h"
 #include "screens/photo/CameraInfoScreen.h"
 #include "screens/photo/CameraScreen.h"
-#include "screens/photo/SendImageScreen.h"
 #include "screens/photo/StickerScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
@@ -23,13 +22,6 @@
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
-    // The photo send form is no registered screen: the sticker editor's send button opens it
-    // on top of the editor.
-    StickerScreen::sendFormFactory = [](std::function<void()> whenLeft) -> DisplayObject * {
-        auto *form = new SendImageScreen;
-        form->signal.add(std::move(whenLeft));
-        return form;
-    };
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),

@@ -18,6 +18,8 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
         // Clients close the connection after each reply, so stop() never waits out an idle
         // keep-alive connection (5 s in this cpp-httplib).
         res.set_header("Connection", "close");
+        if (!reply.location.empty())
+            res.set_header("Location", reply.location);
         switch (reply.delivery) {
         case Delivery::Whole:
         case Delivery::Silent:

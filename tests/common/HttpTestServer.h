@@ -49,6 +49,7 @@ public:
         std::string contentType = "text/xml";
         Delivery delivery = Delivery::Whole;
         qint64 hugeBytes = 0;
+        std::string location{};  // a Location header (for a redirect), when not empty
     };
     using Handler = std::function<Reply(const Request &)>;
 

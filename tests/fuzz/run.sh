@@ -38,7 +38,7 @@ mkdir -p "$out/bin" "$out/crashes" "$out/logs"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 # The sources each area's targets need besides their own file.
 declare -A sources=(
-  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp"
+  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp $root/server/src/RequestHead.cpp $root/server/src/HttpRequest.cpp"
 )
 declare -A includes=([server]="-I$root/server/src")
 declare -A libs=([server]="-ljpeg")
@@ -47,7 +47,7 @@ if printf '%s\n' "${targets[@]}" | grep -q '^app/'; then
   echo "[ Fuzz ] building the app library (build/) for the app's targets"
   [ -f "$root/build/build.ninja" ] || cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
   cmake --build "$root/build" --target app >/dev/null
-  sources[app]="$root/src/content/LibraryFile.cpp $root/src/content/SpriteFrame.cpp $root/src/platform/io/XmlLoader.cpp $root/src/screens/online/VideoFeed.cpp $root/src/platform/io/BridgeMessage.cpp $root/src/platform/webview/WebViewBridge.cpp $root/src/screens/online/Poll.cpp $root/src/platform/io/ImageDecoder.cpp $root/src/content/DocumentShape.cpp"
+  sources[app]="$root/src/content/LibraryFile.cpp $root/src/content/SpriteFrame.cpp $root/src/platform/io/XmlLoader.cpp $root/src/screens/online/VideoFeed.cpp $root/src/platform/io/BridgeMessage.cpp $root/src/platform/webview/WebViewBridge.cpp $root/src/platform/webview/NavigationRule.cpp $root/src/screens/online/Poll.cpp $root/src/platform/io/ImageDecoder.cpp $root/src/content/DocumentShape.cpp"
   # shellcheck disable=SC2086
   includes[app]="-fPIC -I$root/src -I$root/build/src/generated $(pkg-config --cflags $qt_modules pugixml)"
   # shellcheck disable=SC2086

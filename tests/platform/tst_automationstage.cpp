@@ -1,5 +1,6 @@
 // The automation channel's display side on a real stage and view: which taps reach a node
-// through hit-testing and which are refused, paths, and typing into an input field.
+// through hit-testing and which are refused, paths, typing into an input field, drags that
+// hold the button down and the mouse wheel.
 #include "platform/automation/AutomationStage.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/RectShape.h"
@@ -21,6 +22,8 @@ private slots:
     void tap();
     void pathsNameUnnamedNodesByIndex();
     void typeGoesIntoTheField();
+    void heldDragGoesOnWithoutANewPress();
+    void wheelReachesTheStage();
 
 private:
     DisplayObject *button(const QString &name, QRectF rect, DisplayObject *parent);
@@ -143,3 +146,32 @@ void TestAutomationStage::typeGoesIntoTheField()
 
 QTEST_MAIN(TestAutomationStage)
 #include "tst_automationstage.moc"
+
+void TestAutomationStage::heldDragGoesOnWithoutANewPress()
+{
+    QSignalSpy presses(m_stage.get(), &Stage::pointerDown);
+    QSignalSpy moves(m_stage.get(), &Stage::pointerMoved);
+    QSignalSpy releases(m_stage.get(), &Stage::pointerUp);
+    bool done = false;
+    m_automation->drag({20, 20}, {120, 120}, 40, 4, true, [&done](const QString &error) { done = error.isEmpty(); });
+    QTRY_VERIFY(done);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(releases.size(), 0);
+    QCOMPARE(moves.last()[0].toPointF(), QPointF(120, 120));
+    done = false;
+    m_automation->drag({120, 120}, {200, 150}, 40, 4, false, [&done](const QString &error) { done = error.isEmpty(); });
+    QTRY_VERIFY(done);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(releases[0][0].toPointF(), QPointF(200, 150));
+}
+
+void TestAutomationStage::wheelReachesTheStage()
+{
+    QSignalSpy wheeled(m_stage.get(), &Stage::wheeled);
+    QVERIFY(m_automation->wheel({50, 60}, -2, true).isEmpty());
+    QCOMPARE(wheeled.size(), 1);
+    QCOMPARE(wheeled[0][0].toPointF(), QPointF(50, 60));
+    QCOMPARE(wheeled[0][1].toDouble(), -2.0);
+    QCOMPARE(wheeled[0][2].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}

@@ -6,7 +6,6 @@
 #include "DeskPage.h"
 #include "DocumentStore.h"
 #include "DocumentsPage.h"
-#include "Files.h"
 #include "Log.h"
 #include "MailQueue.h"
 #include "MultipartReader.h"
@@ -16,11 +15,11 @@
 #include "PollStore.h"
 #include "ProgrammePage.h"
 #include "ProgrammeStore.h"
+#include "StaticFiles.h"
+#include "TextCodec.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VideosPage.h"
-#include "StaticFiles.h"
-#include "TextCodec.h"
 #include "Words.h"
 
 #include <exception>
@@ -120,9 +119,10 @@ StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *sender
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },
-          [](const HttpRequest &req, int status) {
-              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
-          })
+          config_.quiet ? HttpServer::Logger()
+                        : HttpServer::Logger([](const HttpRequest &req, int status) {
+                              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
+                          }))
 {
     // The serving connection runs the checkpoints; this one never does.
     db_.session().exec("PRAGMA wal_autocheckpoint=0");

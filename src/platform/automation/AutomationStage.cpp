@@ -11,10 +11,12 @@
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QDeadlineTimer>
 #include <QTimer>
 
 #include <cxxabi.h>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -241,7 +243,7 @@ AutomationStage::Result AutomationStage::tapPoint(QPointF windowPos)
     return {targetPath, {}};
 }
 
-void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::function<void(const QString &)> done)
+void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, bool hold, std::function<void(const QString &)> done)
 {
     if (!m_view) {
         done(QStringLiteral("no window"));
@@ -249,11 +251,13 @@ void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::fun
     }
     steps = std::clamp(steps, 1, 1000);
     ms = std::clamp(ms, 0, 60000);
-    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    if (!m_held)
+        sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    m_held = hold;
     auto *timer = new QTimer(this);
     timer->setInterval(ms / steps);
     auto step = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, timer, step, steps, from, to, done] {
+    connect(timer, &QTimer::timeout, this, [this, timer, step, steps, from, to, hold, done] {
         if (!m_view) {
             timer->deleteLater();
             done(QStringLiteral("the window has gone"));
@@ -266,10 +270,24 @@ void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::fun
             return;
         timer->stop();
         timer->deleteLater();
-        sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        if (!hold)
+            sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
         done({});
     });
     timer->start();
+}
+
+QString AutomationStage::wheel(QPointF windowPos, double notches, bool shift)
+{
+    if (!m_view)
+        return QStringLiteral("no window");
+    QWidget *viewport = m_view->viewport();
+    const QPointF local = toViewport(windowPos);
+    const QPointF global = QPointF(viewport->mapToGlobal(local.toPoint()));
+    QWheelEvent event(local, global, QPoint(), QPoint(0, int(std::lround(notches * 120))),
+                      m_held ? Qt::LeftButton : Qt::NoButton, shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    return {};
 }
 
 QString AutomationStage::type(const QString &path, const QString &text)

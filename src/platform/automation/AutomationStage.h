@@ -46,7 +46,11 @@ public:
     Result tapNode(const QString &path);
     Result tapPoint(QPointF windowPos);
     // Press at from, steps moves spread over ms, release at to; done(error) when released.
-    void drag(QPointF from, QPointF to, int ms, int steps, std::function<void(const QString &error)> done);
+    // With hold the button stays down at `to` (done when the last move is sent), and the next
+    // drag goes on from there without a new press.
+    void drag(QPointF from, QPointF to, int ms, int steps, bool hold, std::function<void(const QString &error)> done);
+    // Turns the mouse wheel at a window point by notches (positive away from the user).
+    QString wheel(QPointF windowPos, double notches, bool shift);
     // Gives the input text field at path the focus and types text as key events.
     QString type(const QString &path, const QString &text);
     // "Back", "Escape" or a Qt key name ("Return", "A", "Left"); returns the error, if any.
@@ -64,4 +68,5 @@ private:
     QString hiddenReason(const QGraphicsItem *item) const;
 
     QPointer<StageView> m_view;
+    bool m_held = false; // the button is down after a drag with hold
 };

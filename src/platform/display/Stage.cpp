@@ -3,6 +3,7 @@
 #include "platform/io/Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -143,6 +144,12 @@ void Stage::pinchStep(QPointF centre, double scaleStep, double rotationStep)
         emit rotated(centre, rotationStep);
 }
 
+void Stage::wheelTurn(QPointF pos, double notches, Qt::KeyboardModifiers modifiers)
+{
+    if (notches != 0)
+        emit wheeled(pos, notches, modifiers);
+}
+
 void Stage::click(QPointF pos)
 {
     pointerPress(pos);
@@ -219,4 +226,11 @@ void Stage::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     pointerRelease(event->scenePos());
     QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void Stage::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    // 120 is one notch; some systems turn Shift+wheel into a sideways wheel, so either counts.
+    wheelTurn(event->scenePos(), event->delta() / 120.0, event->modifiers());
+    event->accept();
 }

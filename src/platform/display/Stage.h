@@ -58,6 +58,10 @@ public:
     void setGestureMode(bool on);
     void pinchStep(QPointF centre, double scaleStep, double rotationStep);
 
+    // A turn of the mouse wheel at pos, in notches (positive away from the user), with the
+    // keyboard modifiers held. Real wheel events and tests come here.
+    void wheelTurn(QPointF pos, double notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 signals:
     void pointerDown(QPointF pos);
     void pointerMoved(QPointF pos);
@@ -68,11 +72,13 @@ signals:
     void gestureModeChanged(bool on);
     void zoomed(QPointF centre, double scaleX, double scaleY);
     void rotated(QPointF centre, double degrees);
+    void wheeled(QPointF pos, double notches, Qt::KeyboardModifiers modifiers);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
     using Chain = QVector<QPointer<DisplayObject>>;

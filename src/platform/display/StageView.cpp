@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPinchGesture>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QScreen>
 
 StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
@@ -54,6 +55,17 @@ bool StageView::viewportEvent(QEvent *event)
             gestures->accept(pinch);
             return true;
         }
+    }
+    if (event->type() == QEvent::NativeGesture && m_stage->gestureMode()) {
+        // A touchpad's pinch and turn: the same steps as a touch screen's.
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        const QPointF centre = mapToScene(gesture->position().toPoint());
+        if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            m_stage->pinchStep(centre, 1 + gesture->value(), 0);
+        else if (gesture->gestureType() == Qt::RotateNativeGesture)
+            m_stage->pinchStep(centre, 1, gesture->value());
+        event->accept();
+        return true;
     }
     return QGraphicsView::viewportEvent(event);
 }

@@ -220,7 +220,11 @@ void SendImageScreen::allSent()
     stopListening();
     deleteSendFile();
     removeLoader();
-    m_art->childClip(QStringLiteral("send_confirm"))->setVisible(true);
+    // The thanks name who got the picture: the show as well, or only the friend.
+    Clip *confirm = m_art->childClip(QStringLiteral("send_confirm"));
+    const QString thanks = ticked() ? QStringLiteral("confirm_txt") : QStringLiteral("confirm_txt_friend");
+    confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(thanks));
+    confirm->setVisible(true);
     m_art->childClip(QStringLiteral("image_holder"))->setVisible(false);
     field("to_txt")->setText(QString());
     // The picture goes to the show at most once from this form.

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TestContentServer;
+class TestProxy;
 
 // One run of the real app for an end-to-end test: the project's content server on a free port
 // with a temporary data folder, then `bramble` with the automation channel on a free port, a
@@ -28,6 +29,8 @@ class TestContentServer;
 // environment (BRAMBLE_CAMERA, BRAMBLE_MIC, ...), the server's seed folder and its extra
 // arguments. server() gives the running content server (publish documents, set the poll, ...).
 // Suites under tests/e2e/ run on the xcb platform under the test script's virtual display.
+// With BRAMBLE_E2E_NGINX=<folder of cert.pem and key.pem> in the environment, the app talks to
+// the server through nginx with TLS (tests/support/TestProxy; scripts/nginx-check.sh sets it).
 class AppSession
 {
 public:
@@ -89,6 +92,7 @@ private:
 
     Options m_options;
     std::unique_ptr<TestContentServer> m_server;
+    std::unique_ptr<TestProxy> m_proxy;
     QTemporaryDir m_storage;
     QProcess m_process;
     QTcpSocket m_socket;

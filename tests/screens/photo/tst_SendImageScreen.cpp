@@ -3,7 +3,6 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "app/ScreenRegistry.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
 #include "platform/display/Bitmap.h"
@@ -130,6 +129,12 @@ struct Form
     }
 };
 
+// The thank-you panel's words.
+QString thanks(Form &f)
+{
+    return f.part(QStringLiteral("send_confirm"))->textField(QStringLiteral("confirm_txt"))->text();
+}
+
 } // namespace
 
 // The photo send form on a real stage, against the project's content server (with a mail
@@ -238,8 +243,9 @@ private slots:
         // The picture file was made only for sending: gone once the exchange is over.
         QVERIFY(f.pictureFiles().isEmpty());
 
-        // Thanked; the form is ready for another friend, without the show.
+        // Thanked for sending to the friend; the form is ready for another, without the show.
         QVERIFY(f.part(QStringLiteral("send_confirm"))->isVisible());
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
         QVERIFY(!f.part(QStringLiteral("image_holder"))->isVisible());
         QVERIFY(f.field(QStringLiteral("to_txt"))->text().isEmpty());
         QVERIFY(!f.part(QStringLiteral("submit_confirm"))->isVisible());
@@ -266,6 +272,7 @@ private slots:
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         f.choose(QStringLiteral("GenericMessage"), "confirm_btn");
         QCOMPARE(server.mails().size(), 2);
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt")));
 
         f.field(QStringLiteral("to_txt"))->setPlainText(QStringLiteral("other.friend@example.org"));
         f.tap(f.form->sendButton());
@@ -278,6 +285,7 @@ private slots:
                  qPrintable(mails[2]));
         QCOMPARE(server.uploads().size(), 3); // each exchange uploads the picture anew
         QVERIFY(f.pictureFiles().isEmpty());
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
     }
 
     void tickedSendsToTheFriendThenTheShowAfterTheTerms()
@@ -505,7 +513,6 @@ private slots:
     void theEditorsSendButtonOpensTheForm()
     {
         PhotoFixture fixture;
-        ScreenRegistry::screens(); // hooks the form to the editor, as at start-up
         StickerScreen::photo_bmd = testPicture();
         StateManager::state<StickerScreen>();
         fixture.advance(100);
@@ -524,7 +531,6 @@ private slots:
         fixture.advance(10);
         QVERIFY(editor->options());
         QVERIFY(!qobject_cast<SendImageScreen *>(editor->findDescendant(QStringLiteral("SendImageScreen"))));
-        StickerScreen::sendFormFactory = nullptr;
     }
 };
 
