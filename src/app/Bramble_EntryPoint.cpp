@@ -16,6 +16,7 @@
 #include "platform/display/DeviceScreen.h"
 #include "platform/display/Fonts.h"
 #include "platform/device/KeepAwake.h"
+#include "platform/io/CallbackGuard.h"
 #include "platform/io/Log.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
@@ -57,6 +58,14 @@ void Bramble_EntryPoint::onReady()
         return;
     m_started = true;
     setPhase(Phase::Ready);
+    // An error thrown from a delayed call, a tween or a touch ends, like one thrown while a
+    // screen is built, on the error screen: the broken screen goes, with its listeners.
+    CallbackGuard::setFaultHandler([self = QPointer<Bramble_EntryPoint>(this)](const QString &message) {
+        if (!self)
+            return;
+        StateManager::dropCurrent();
+        self->failWithError(message);
+    });
     guarded([this] { start(); });
 }
 

@@ -59,7 +59,9 @@ def answer_button(i, y, colour):
     g += '<rect x="-340" y="-60" width="680" height="112" rx="56" fill="%s" stroke="%s" stroke-width="9"/>' % (colour, OL)
     g += '<circle cx="-278" cy="-4" r="30" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
     g += '<path d="M -292 -4 L -281 8 L -262 -14" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/></g>'
-    g += text('btn_lbl', -230, -38, 540, 68, 48, 'center')
+    # One line at the art's size sits at the box's top; the box reaches further down so that a
+    # long answer can take two lines at a smaller size.
+    g += text('btn_lbl', -230, -38, 540, 88, 48, 'center')
     return g + '</g>\n'
 
 def answer_bar(i, y, colour):
@@ -69,7 +71,7 @@ def answer_bar(i, y, colour):
     g += '<rect x="-20" y="-36" width="370" height="72" rx="36" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
     g += '<g id="bar_mc" b:kind="clip"><rect x="-343" y="-26" width="340" height="52" rx="26" fill="%s" stroke="%s" stroke-width="6"/></g>' % (colour, OL)
     g += '<rect x="-350" y="-54" width="350" height="108" rx="54" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
-    g += text('btn_lbl', -335, -36, 320, 68, 44, 'center')
+    g += text('btn_lbl', -335, -36, 320, 84, 44, 'center')
     return g + '</g>\n'
 
 def poll():

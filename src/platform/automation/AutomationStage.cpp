@@ -1,6 +1,7 @@
 #include "AutomationStage.h"
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/NodeBounds.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
@@ -9,6 +10,9 @@
 #include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -40,26 +44,28 @@ QString nameOf(const QGraphicsItem *item)
     return {};
 }
 
-// Bounds of the item and its shown descendants in its own coordinates; a hidden item has the
-// bounds it would have when shown.
-QRectF treeBounds(const QGraphicsItem *item)
-{
-    QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
-    for (QGraphicsItem *child : item->childItems()) {
-        if (!child->isVisibleTo(item))
-            continue;
-        const QRectF childRect = treeBounds(child);
-        if (childRect.isNull())
-            continue;
-        const QRectF mapped = child->itemTransform(item).mapRect(childRect);
-        rect = rect.isNull() ? mapped : rect.united(mapped);
-    }
-    return rect;
-}
-
+// What of the item shows in the window: the same bounds as drawing and hit-testing use.
 QRectF sceneRectOf(const QGraphicsItem *item)
 {
-    return item->sceneTransform().mapRect(treeBounds(item));
+    return NodeBounds::visibleInScene(item);
+}
+
+// Where the laid-out lines of a text item lie in its own coordinates, whether or not they fit.
+QRectF linesOf(const QGraphicsTextItem *text)
+{
+    QRectF rect;
+    const QTextDocument *document = text->document();
+    document->size(); // lays the text out if it is not yet
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QRectF r = line.naturalTextRect().translated(layout->position());
+            r.setWidth(std::max(r.width(), 0.0));
+            rect = rect.isNull() ? r : rect.united(r);
+        }
+    }
+    return rect;
 }
 
 bool isAncestor(const QGraphicsItem *ancestor, const QGraphicsItem *item)
@@ -133,6 +139,8 @@ QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildr
     node.insert(QLatin1String("alpha"), item->effectiveOpacity());
     const QRectF rect = sceneRectOf(item);
     node.insert(QLatin1String("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()});
+    if (rect != item->sceneTransform().mapRect(NodeBounds::local(item)))
+        node.insert(QLatin1String("clipped"), true);
     // Clips carry their frames as properties; the platform does not know the class.
     if (const QGraphicsObject *object = const_cast<QGraphicsItem *>(item)->toGraphicsObject()) {
         const QVariant frame = object->property("currentFrame");
@@ -142,8 +150,11 @@ QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildr
             node.insert(QLatin1String("frames"), frames.toInt());
         }
     }
-    if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
+    if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item)) {
         node.insert(QLatin1String("text"), text->toPlainText());
+        const QRectF lines = text->sceneTransform().mapRect(linesOf(text));
+        node.insert(QLatin1String("text_rect"), QJsonArray{lines.x(), lines.y(), lines.width(), lines.height()});
+    }
     if (withChildren) {
         QJsonArray children;
         for (const QGraphicsItem *child : item->childItems()) {
@@ -177,8 +188,12 @@ QString AutomationStage::hiddenReason(const QGraphicsItem *item) const
         return QStringLiteral("'%1' is fully transparent").arg(path);
     const QRectF window(QPointF(0, 0), m_view->viewport()->size());
     const QRectF shown = sceneRectOf(item).intersected(window);
-    if (shown.isEmpty())
+    if (shown.isEmpty()) {
+        const QRectF unclipped = item->sceneTransform().mapRect(NodeBounds::local(item));
+        if (!unclipped.intersected(window).isEmpty())
+            return QStringLiteral("'%1' is clipped out of sight").arg(path);
         return QStringLiteral("'%1' is outside the window").arg(path);
+    }
     return {};
 }
 

@@ -82,6 +82,9 @@ protected:
 
 private:
     using Chain = QVector<QPointer<DisplayObject>>;
+    // Press and release handling, run inside the guard of pointerPress and pointerRelease.
+    void dispatchPress(QPointF pos);
+    void dispatchRelease(QPointF pos);
     Chain chainAt(QPointF pos) const;
     void updateHover(const Chain &chain);
 

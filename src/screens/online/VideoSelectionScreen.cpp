@@ -104,13 +104,12 @@ void VideoSelectionScreen::showList(const QList<VideoInfo> &videos)
     addChild(m_header);
     react(connect(m_header, &DisplayObject::pressed, this, [this] { headerPressed(); }));
 
-    // The scroller's container: an invisible rectangle over the scrolling area. It lies under
-    // the list, so presses reach the tiles and the header (a node that takes no presses still
-    // hands them to its screen).
+    // The scroller's container: an invisible rectangle over the scrolling area, above the
+    // header; it takes no presses, so they reach the tiles and the header beneath it.
     m_area = new RectSpirte(QRectF(0, top, _stageWidth, _stageHeight - top), 0, 0);
     m_area->setName(QStringLiteral("scroll_area"));
     m_area->setMouseEnabled(false);
-    addChildAt(m_area, childIndex(m_content));
+    addChild(m_area);
 
     layoutList();
 

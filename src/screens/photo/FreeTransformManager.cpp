@@ -131,7 +131,7 @@ void FreeTransformManager::setHandleArt(const std::function<DisplayObject *()> &
         const double side = std::max(drawn.width(), drawn.height());
         if (side > 0)
             art->setScale(diameter / side);
-        art->setMouseEnabled(false);
+        // The art takes the presses on it for itself, and they bubble to the handle.
         art->setMouseChildren(false);
         handle->addChild(art);
     }

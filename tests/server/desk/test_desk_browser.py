@@ -285,7 +285,7 @@ class DeskInBrowser(unittest.TestCase):
 
         files = [added["thumbnail_small"].rsplit("/", 1)[1], added["media_url"].rsplit("/", 1)[1]]
         self.b.submit(last + " .remove")
-        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.b.wait_for(lambda: f"Tynnwyd Fideo {added['id']}." in self.b.text(".notice.ok"))  # the Welsh page
         self.assertEqual([v["title"] for v in self.feed()], seeded)
         for name in files:
             self.assertFalse(os.path.exists(os.path.join(self.server.data, "media", name)))
