@@ -59,10 +59,40 @@ step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen Pol
                 ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
 step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
 step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
+# The parental gate before the message goes: the home button above it leads on.
+step_send_gate() {
+  ask '{"cmd":"type","path":"SendScreen/SendScreenMC/from_txt","text":"young.viewer@example.org"}'
+  tap SendScreen/SendButton; wait_node ParentalGateMC; settle 1
+}
 step_about()  { to_menu SendScreen; tap MenuScreen/MenuScreenMC/about_mc/about_button; wait_screen AboutScreen; settle 1; }
-step_settings() { to_menu AboutScreen; tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+step_privacy() { tap AboutScreen/PrivacyBtn; wait_screen PrivacyScreen; settle 1; }
+step_settings() { tap PrivacyScreen/BackBtn; wait_screen AboutScreen; to_menu AboutScreen
+                  tap MenuScreen/SettingsBtn; wait_screen SettingsScreen; settle 1; }
+# Sending switched off by a grown-up (through the gate), then on again for the photo steps.
+step_settings_off() { tap SettingsScreen/SettingScreenMC/sending_btn; answer_gate; settle 1; }
+# answer_gate: answers the parental gate on screen as a grown-up would, from its number words.
+answer_gate() {
+  wait_node ParentalGateMC
+  ask '{"cmd":"find","name":"question_txt"}'; local question=$REPLY_LINE
+  ask '{"cmd":"find","name":"key_txt"}'; local keys=$REPLY_LINE
+  local key
+  for key in $(python3 - "$question" "$keys" <<'PY'
+import json, re, sys
+lists = (["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"],
+         ["dim", "un", "dau", "tri", "pedwar", "pump", "chwech", "saith", "wyth", "naw"])
+words = {word: digit for names in lists for digit, word in enumerate(names)}
+def gate(reply):
+    return [n for n in json.loads(reply)["nodes"] if "/ParentalGateMC/" in n["path"]]
+text = gate(sys.argv[1])[0]["text"]
+digits = [words[w] for w in re.split(r"[\s,.]+", text.lower()) if w in words]
+keys = {n["text"]: n["path"].rsplit("/", 1)[0] for n in gate(sys.argv[2])}
+print("\n".join(keys[str(d)] for d in digits))
+PY
+  ); do tap "$key"; done
+}
 # Funky photos, with the fake camera showing a dog photo (BRAMBLE_CAMERA below).
-step_camera() { ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
+step_camera() { tap SettingsScreen/SettingScreenMC/sending_btn; answer_gate
+               ask '{"cmd":"key","key":"Escape"}'; wait_screen MenuScreen; settle 2
                tap_first pimp_button; wait_screen CameraScreen; wait_node video; settle 1; }
 step_camera_info() { tap CameraScreen/CameraInstrucBtn; wait_node CameraInfoScreen; settle 1; }
 step_stickers() {
@@ -92,12 +122,13 @@ step_sticker_saved() { tap_first save_btn; wait_node ConfirmMessage; settle 1; }
 FORM=StickerScreen/SendImageScreen/StrickerSendScreenMC
 step_send_photo() { tap_first confirm_btn; wait_node StickerOptionsMC; settle 0.5
                     tap_first email_btn; wait_node StrickerSendScreenMC; settle 1; }
-step_send_photo_terms() {
+step_send_photo_gate() {
   ask "{\"cmd\":\"type\",\"path\":\"$FORM/to_txt\",\"text\":\"best.friend@example.org\"}"
   ask "{\"cmd\":\"type\",\"path\":\"$FORM/from_txt\",\"text\":\"young.viewer@example.org\"}"
   ask "{\"cmd\":\"type\",\"path\":\"$FORM/message_txt\",\"text\":\"Woof! Look at my dog.\"}"
-  tap StickerScreen/SendImageScreen/StickerConfirmBtn; wait_node TandCMC; settle 1
+  tap StickerScreen/SendImageScreen/StickerConfirmBtn; wait_node ParentalGateMC; settle 1
 }
+step_send_photo_terms() { answer_gate; wait_node TandCMC; settle 1; }
 step_send_photo_sent() { tap_first confirm_btn; wait_node send_confirm; wait_node GenericMessage; settle 1; }
 step_send_photo_thanks() { tap_first confirm_btn; settle 1; }
 step_sting()   { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2   # home from the last screen
@@ -110,9 +141,10 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send about settings
+TOUR_STEPS=(splash menu videos player player_back poll poll_results send send_gate about privacy
+            settings settings_off
             camera camera_info stickers sticker_bin sticker_info sticker_options sticker_saved
-            send_photo send_photo_terms send_photo_sent send_photo_thanks
+            send_photo send_photo_gate send_photo_terms send_photo_sent send_photo_thanks
             sting info info2 dogs closeup map race score)
 
 # ---- the channel ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "screens/menu/SplashScreen.h"
 #include "screens/online/AboutScreen.h"
 #include "screens/online/PollScreen.h"
+#include "screens/online/PrivacyScreen.h"
 #include "screens/online/SendScreen.h"
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
@@ -25,6 +26,7 @@ QList<ScreenClass> ScreenRegistry::screens()
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
         ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<PrivacyScreen>(),
         ScreenClass::of<VideoScreen>(),
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),

@@ -279,6 +279,36 @@ private slots:
         QCOMPARE(node(app, "poll_btn_lbl").value("text").toString(), QStringLiteral("Weekly Poll"));
         QCOMPARE(node(app, "send_btn_lbl").value("text").toString(), QStringLiteral("Send"));
     }
+
+    // The privacy page from the about screen, in Welsh and then, after the switch in the
+    // settings, in English; nothing asks a grown-up before it (reading is safe).
+    void thePrivacyPageInBothLanguages()
+    {
+        AppSession app; // a first start: Welsh
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        for (const QString &days : {QStringLiteral("90 diwrnod"), QStringLiteral("90 days")}) {
+            ASK(app, waitFor("about_button"));
+            TAP_WHEN_READY(app, node(app, "about_button").value("path").toString());
+            QVERIFY2(app.waitForScreen("AboutScreen"), qPrintable(app.errorString()));
+            ASK(app, tap("AboutScreen/PrivacyBtn"));
+            QVERIFY2(app.waitForScreen("PrivacyScreen"), qPrintable(app.errorString()));
+            QVERIFY(node(app, "ParentalGateMC").isEmpty());
+            const QString text = node(app, "privacy_txt").value("text").toString();
+            QVERIFY2(text.contains(days), qPrintable(text));
+            ASK(app, tap("PrivacyScreen/BackBtn"));
+            QVERIFY2(app.waitForScreen("AboutScreen"), qPrintable(app.errorString()));
+            ASK(app, tap("AboutScreen/HomeBtn"));
+            QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+            if (days.endsWith(QLatin1String("days")))
+                break;
+            ASK(app, tap("MenuScreen/SettingsBtn"));
+            QVERIFY2(app.waitForScreen("SettingsScreen"), qPrintable(app.errorString()));
+            ASK(app, tapNamed(app, "lang_btn"));
+            ASK(app, tapNamed(app, "CloseBtn2"));
+            QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOnline)

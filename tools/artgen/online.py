@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the art of the online screens under art/scenes/: the poll, the message form, the
-settings and about windows, their titles and the poll's and the form's buttons.
+settings, about and privacy windows, their titles, the poll's and the form's buttons and the
+about screen's privacy button.
     python3 tools/artgen/online.py [ART_DIR]
 Titles are drawn text: their letters are outlines taken from the app's font (Comic Neue Bold,
 with python3-fonttools), so the titles carry no text fields. The SVG files it writes are
@@ -192,8 +193,9 @@ def about():
             '     so the panel keeps to the left: x 280-730 (clear of his tail on 4:3 screens), below the title.\n'
             '     The top of the art meets the top of the screen, so a phone wider than 16:9 cuts only the\n'
             '     bottom (20:9: below design y 864): the panel ends at y 860. -->\n')
-    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1400, 120, 0.6))) + '\n'
-    body += '<g transform="translate(1250 -300)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
+    # The sky's top right stays clear for the privacy and home buttons the code puts there.
+    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1000, 110, 0.6))) + '\n'
+    body += '<g transform="translate(1150 -240)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
     body += '<rect x="280" y="-336" width="450" height="670" rx="50" fill="%s" opacity="0.35"/>\n' % OL
     body += '<rect x="280" y="-350" width="450" height="670" rx="50" fill="#fff6e0" stroke="%s" stroke-width="12"/>\n' % OL
     # The area the text is seen in: the panel's inside, clear of its rounded border.
@@ -201,10 +203,38 @@ def about():
     body += '<g id="about_txt_mc" b:kind="clip" transform="translate(312 -320)">' + text('about_txt', 0, 0, 390, 120, 46, 'left', bold=False) + '</g>\n'
     write('AboutScreenMC', 1920, 1080, '0 -540 1920 1080', body)
 
-poll(); send(); settings(); about()
+# ---------------------------------------------------------------- privacy
+PADLOCK = ('<path d="M -20 -8 L -20 -28 A 20 20 0 0 1 20 -28 L 20 -8" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>'
+           '<rect x="-32" y="-12" width="64" height="50" rx="12" fill="#ffd23f" stroke="%s" stroke-width="8"/>'
+           '<circle cx="0" cy="8" r="7" fill="%s"/><path d="M 0 10 L 0 24" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+           % (OL, OL, OL, OL))
+
+def privacy():
+    body = ('<!-- The privacy page for grown-ups: one wide panel within x 260-1660, y 115-965 (clear of\n'
+            '     the title at the top left and the back button at the top right) in which the text\n'
+            '     scrolls: txt_size is the area it is seen in, privacy_txt_mc holds privacy_txt, which\n'
+            '     grows downwards. -->\n')
+    body += world(clouds=((170, 330, 0.8), (1760, 560, 0.7), (1100, 120, 0.6))) + '\n'
+    body += panel(300, 205, 1320, 740) + '\n'
+    body += '<g id="txt_size" b:kind="clip"><rect x="314" y="227" width="1292" height="696" rx="30" fill="#fff6e0"/></g>\n'
+    body += ('<g id="privacy_txt_mc" b:kind="clip" transform="translate(350 240)">'
+             + text('privacy_txt', 0, 0, 1220, 120, 50, 'left', bold=False, extra=' b:html="true"') + '</g>\n')
+    write('PrivacyScreenMC', 1920, 1080, '0 0 1920 1080', body)
+
+def privacy_button():
+    body = '<!-- The way from the about screen to the privacy page: a padlock and btn_txt on a pill, centred on its origin. -->\n'
+    body += '<rect x="-210" y="-52" width="420" height="120" rx="60" fill="%s" opacity="0.25"/>' % OL
+    body += '<rect x="-210" y="-60" width="420" height="120" rx="60" fill="#c9b2ee" stroke="%s" stroke-width="9"/>' % OL
+    body += '<path d="M -150 -36 L 150 -36" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity="0.45"/>\n'
+    body += '<g transform="translate(-146 -6)">%s</g>' % PADLOCK
+    body += text('btn_txt', -100, -34, 290, 68, 48, 'center')
+    write('PrivacyBtn', 420, 130, '-210 -65 420 130', body, ' b:kind="button"')
+
+poll(); send(); settings(); about(); privacy(); privacy_button()
 title('PollTitleMC', 'Cwestiwn yr wythnos', 'Weekly Poll', '#9b72cf')
 title('SendTitle', 'Send a message', 'Anfon neges', '#3d7ddb')
 title('SettingsTitle', 'Settings', 'Gosodiadau', '#2ec4b6')
 title('AboutTitle', 'About', 'Amdanom ni', '#2ec4b6')
+title('PrivacyTitle', 'Privacy', 'Preifatrwydd', '#9b72cf')
 round_button('PollSubmitBtn', 'The poll\'s submit button: a tick', '#6cd13b', TICK)
 round_button('SendButton', 'The message form\'s send button: a paper plane', '#3d7ddb', PLANE)
