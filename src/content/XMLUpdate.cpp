@@ -126,11 +126,21 @@ XmlDocument XMLUpdate::quickLoadXML(const QString &path)
     const QString cached = Storage::privateFile(relative);
     if (QFileInfo::exists(cached)) {
         QString error;
-        if (XmlDocument document = XmlLoader::parseFile(cached, &error))
-            return document;
-        // A damaged cached copy must not stop start-up: the shipped copy stands in.
-        Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' is unreadable (%2); using the shipped copy")
-                      .arg(relative, error));
+        if (XmlDocument document = XmlLoader::parseFile(cached, &error)) {
+            // A copy stored before this version of the app lacks the texts it added (a new
+            // dialog would show blank labels): the shipped copy stands in until the server
+            // publishes a complete one. The versions list is the server's own and has no shape.
+            const QString missing = relative == QLatin1String("xml/versions.xml") ? QString()
+                                                                                   : lacksOfShippedCopy(relative, *document);
+            if (missing.isEmpty())
+                return document;
+            Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' lacks %2 of the shipped copy; using the shipped copy")
+                          .arg(relative, missing.left(200)));
+        } else {
+            // A damaged cached copy must not stop start-up: the shipped copy stands in.
+            Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' is unreadable (%2); using the shipped copy")
+                          .arg(relative, error));
+        }
     }
     const QString shipped = Storage::appFile(relative);
     QString error;

@@ -2,6 +2,7 @@
 #include "common/Spin.h"
 #include "content/Lang.h"
 #include "content/UpdateScreen.h"
+#include "content/DocumentShape.h"
 #include "content/XMLUpdate.h"
 #include "platform/io/BrambleError.h"
 #include "platform/io/HttpClient.h"
@@ -36,6 +37,7 @@ private slots:
     void cachedDocumentIsTheParsedText();
     void damagedStoredListFallsBackToTheShippedOne();
     void quickLoadXML();
+    void cachedCopyWithoutNewKeysGivesWayToTheShippedOne();
     void plainNames_data();
     void plainNames();
     void foreignDocumentIsRefused_data();
@@ -258,8 +260,9 @@ void TestUpdate::hostileNumbersNeverBlankTheTexts()
         QVERIFY(document.open(QIODevice::WriteOnly));
         document.write("<xml/>");
     }
+    // Before the server mends it, the shipped copy already stands in for the empty ones.
     Lang::setLanguage(Lang::LANG_EN);
-    QCOMPARE(Lang::text("poll_button"), QString());
+    QCOMPARE(Lang::text("poll_button"), shippedTexts[0]);
     m_server->clearCounts();
     const QStringList names = [&] {
         QStringList n;
@@ -603,6 +606,33 @@ void TestUpdate::quickLoadXML()
     QCOMPARE(XmlLoader::serialise(*byUrl), XmlLoader::serialise(*byPath));
     QCOMPARE(m_server->totalRequests(), 0);  // synchronous and local: never the network
     QVERIFY_THROWS_EXCEPTION(BrambleError, XMLUpdate::quickLoadXML("xml/lang_fr.xml"));
+}
+
+// A language document stored by an earlier version of the app lacks the keys this version
+// added; the shipped copy is used instead, while a complete stored copy still wins.
+void TestUpdate::cachedCopyWithoutNewKeysGivesWayToTheShippedOne()
+{
+    const auto store = [](const QByteArray &body) {
+        QDir().mkpath(QFileInfo(Storage::privateFile("xml/lang_en.xml")).absolutePath());
+        QFile file(Storage::privateFile("xml/lang_en.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body);
+    };
+    const auto text = [](const XmlDocument &document) {
+        return QString::fromStdString(document->document_element().child("language").child("poll_button").text().get());
+    };
+    store(shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").child("poll_button").text().set("From an older server");
+        root.child("language").remove_child(root.child("language").last_child().name());
+    }));
+    const XmlDocument older = XMLUpdate::quickLoadXML("xml/lang_en.xml");
+    QVERIFY(text(older) != QStringLiteral("From an older server"));
+    QVERIFY(DocumentShape::firstMissing(*XmlLoader::parseFile(Storage::appFile("xml/lang_en.xml")), *older).isEmpty());
+
+    store(shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").child("poll_button").text().set("From the server");
+    }));
+    QCOMPARE(text(XMLUpdate::quickLoadXML("xml/lang_en.xml")), QStringLiteral("From the server"));
 }
 
 // The cache's file names: a line break at the end once passed ("$" matches before it).
