@@ -7,7 +7,7 @@ PKGS=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-multimedia-dev qt6-svg-dev 
       libsqlite3-dev libcurl4-openssl-dev libmicrohttpd-dev fonts-comic-neue python3-fonttools
       gstreamer1.0-plugins-base gstreamer1.0-plugins-good fontconfig fonts-dejavu-core libgl1-mesa-dri
       xvfb xauth pulseaudio pulseaudio-utils espeak-ng sox libxml2-utils clang-14 libfuzzer-14-dev
-      libjpeg62-turbo-dev curl systemd libsodium-dev chromium chromium-driver python3-selenium
+      libjpeg62-turbo-dev curl systemd libsodium-dev chromium chromium-driver python3-selenium python3-h11
       desktop-file-utils appstream file)
 if [ "${1:-}" = --package ]; then
   PKGS+=(dpkg-dev lintian nginx-light openssl libnss3-tools)

@@ -8,8 +8,9 @@
 # Per run (default 3 runs of 5 s per load): nginx GET of the document, the server's GET of it,
 # votes at 64 connections, votes at 2,000. Then, once: votes counted against successful replies
 # (an exact number of votes with bramble-server-bench), GETs while 200 slow-header and 2,000
-# idle connections are held open, and the peak memory of a fresh server while 8 clients each
-# send a 128 MB header line. Ends with one BENCH line per goal.
+# idle connections are held open, votes at 64 connections on a server whose staff desk has three
+# members watching the poll's results (refreshed every second), and the peak memory of a fresh
+# server while 8 clients each send a 128 MB header line. Ends with one BENCH line per goal.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -53,19 +54,20 @@ cleanup() {
 trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# Starts a server on a new data folder ($1); sets srv_pid and srv_port.
+# Starts a server on a new data folder ($1, more arguments for serve after it); sets srv_pid and srv_port.
 start_server() {
+  local data="$1"; shift
   # One client sends every vote here: the per-client vote limit is lifted for the load.
-  "$server" serve --port 0 --data "$1" --seed "$root/tests/server/fixtures/xml" --vote-limit 100000000 --quiet >"$1.log" 2>&1 &
+  "$server" serve --port 0 --data "$data" --seed "$root/tests/server/fixtures/xml" --vote-limit 100000000 --quiet "$@" >"$data.log" 2>&1 &
   srv_pid=$!
   pids+=("$srv_pid")
   local base=""
   for _ in $(seq 1 200); do
-    base="$(sed -n 's|^\[ Server \] listening on \(http://[^ ]*\)$|\1|p' "$1.log" | head -n1)"
+    base="$(sed -n 's|^\[ Server \] listening on \(http://[^ ]*\)$|\1|p' "$data.log" | head -n1)"
     [ -n "$base" ] && break
     sleep 0.05
   done
-  [ -n "$base" ] || { echo "[ Bench ] the server did not start:" >&2; cat "$1.log" >&2; exit 1; }
+  [ -n "$base" ] || { echo "[ Bench ] the server did not start:" >&2; cat "$data.log" >&2; exit 1; }
   srv_port="$(echo "$base" | sed 's|http://127.0.0.1:\([0-9]*\)/.*|\1|')"
 }
 start_server "$tmp/data"
@@ -149,6 +151,36 @@ done
 kill -TERM "$holder" 2>/dev/null || true
 echo "[ Bench ] p99 under slow clients (ms): $(stats "${slow_p99[@]}")"
 
+# The staff desk under the same vote load: a fresh server with the desk, where three members of
+# staff keep the poll page open (its results chart fetched every second) while votes arrive.
+desk_password="a bench desk password"
+printf '%s\n%s\n' "$desk_password" "$desk_password" | "$server" staff add bench --data "$tmp/data-desk" >/dev/null 2>&1
+start_server "$tmp/data-desk" --staff-port 0
+"$server" poll set --data "$tmp/data-desk" --cy "Cwestiwn prawf?" Ie Na Efallai --en "Test question?" Yes No Maybe >/dev/null
+desk="$(sed -n 's|^\[ Desk \] staff desk on \(http://[^ ]*\)/$|\1|p' "$tmp/data-desk.log" | head -n1)"
+# The same load first with nobody at the desk, for comparison on the same server.
+alone_p99=(); desk_p99=()
+for run in $(seq 1 "$runs"); do
+  v="$(load 64 "http://127.0.0.1:$srv_port/app/wufoo/wufoo_submit.php" vote.lua)"
+  alone_p99+=("$(field "$v" p99_ms)")
+  echo "[ Bench ] votes at 64 on the server with the desk, nobody watching, run $run: $(field "$v" rps)/s, p99 $(field "$v" p99_ms) ms"
+done
+python3 "$here/desk_watchers.py" --desk "$desk" --name bench --password "$desk_password" --watchers 3 >"$tmp/watch.log" 2>&1 &
+watcher=$!
+pids+=("$watcher")
+for _ in $(seq 1 100); do grep -q WATCHING "$tmp/watch.log" && break; sleep 0.1; done
+grep -q WATCHING "$tmp/watch.log" || { echo "[ Bench ] the desk's watchers did not sign in:" >&2; cat "$tmp/watch.log" >&2; exit 1; }
+for run in $(seq 1 "$runs"); do
+  v="$(load 64 "http://127.0.0.1:$srv_port/app/wufoo/wufoo_submit.php" vote.lua)"
+  desk_p99+=("$(field "$v" p99_ms)")
+  echo "[ Bench ] votes at 64 with the desk's results page refreshing every second, run $run: $(field "$v" rps)/s, p99 $(field "$v" p99_ms) ms"
+done
+kill -TERM "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+echo "[ Bench ] the desk's chart meanwhile: $(sed -n 's/^WATCHED //p' "$tmp/watch.log")"
+echo "[ Bench ] vote p99 at 64 connections, nobody at the desk (ms): $(stats "${alone_p99[@]}")"
+echo "[ Bench ] vote p99 at 64 connections with the desk watching (ms): $(stats "${desk_p99[@]}")"
+
 # Lines that never end: a fresh server's peak memory while 8 clients send 128 MB header lines.
 start_server "$tmp/data-long"
 base_rss=$(awk '/VmHWM/ {print $2}' "/proc/$srv_pid/status")
@@ -162,6 +194,7 @@ bench() { echo "BENCH name=$1 value=$2 unit=$3 goal=$4$5 result=$(verdict "$2" "
 bench vote_vs_nginx "$(median "${vote_ratios[@]}")" ratio '>=' 0.5
 bench document_vs_nginx "$(median "${doc_ratios[@]}")" ratio '>=' 0.7
 bench vote_p99_ms_64 "$(median "${p99_64[@]}")" ms '<' 50
+bench vote_p99_ms_64_desk_watching "$(median "${desk_p99[@]}")" ms '<' 50
 bench vote_p99_ms_2000 "$(median "${p99_2000[@]}")" ms '<' 50
 bench votes_lost "$lost" votes '<=' 0
 bench p99_ms_under_slow_clients "$(median "${slow_p99[@]}")" ms '<' 50

@@ -52,6 +52,9 @@ std::optional<std::string> AnswersStream::next(std::size_t piece)
     if (ended_)
         return std::nullopt;
     std::string chunk;
+    // One block of its final size: a slow reader holds a piece for as long as it takes.
+    chunk.reserve(piece + std::max({entries_[0].size(), entries_[1].size(), entries_[2].size()}) +
+                  PollXml::answersHead().size() + PollXml::answersTail().size());
     if (!started_) {
         chunk = PollXml::answersHead();
         started_ = true;

@@ -24,7 +24,7 @@ public:
     // The whole document's length in bytes, known before it is written.
     std::uint64_t size() const { return size_; }
     // The next piece of about `piece` bytes; none once the document is written.
-    std::optional<std::string> next(std::size_t piece = 32 * 1024);
+    std::optional<std::string> next(std::size_t piece = 8 * 1024);
 
 private:
     std::array<std::string, 3> entries_; // one entry of each answer, as written

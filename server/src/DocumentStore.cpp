@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <pugixml.hpp>
 #include <sstream>
@@ -121,20 +122,32 @@ DocumentStore::Published DocumentStore::publish(const fs::path &file)
 {
     const std::string fileName = file.filename().string();
     if (!fileName.ends_with(".xml") || fileName.size() < 5)
-        throw std::runtime_error(fileName + ": a published document's file name ends in \".xml\"");
+        throw Refusal(Problem::BadName, fileName + ": a published document's file name ends in \".xml\"");
     const std::string name = fileName.substr(0, fileName.size() - 4);
-    if (!Files::isPlainName(name))
-        throw std::runtime_error(fileName + ": a document name holds only letters, digits, \"_\" and \"-\"");
-    if (name == versionsName)
-        throw std::runtime_error("versions.xml is kept by the server; publish the documents it lists instead");
     std::string data;
-    if (!Files::read(file, data))
-        throw std::runtime_error("cannot read " + file.string());
+    if (Files::isPlainName(name) && name != versionsName && !Files::read(file, data))
+        throw Refusal(Problem::Unreadable, "cannot read " + file.string());
+    try {
+        return publish(name, data);
+    } catch (const Refusal &r) {
+        // The admin's messages name the file as it was given.
+        if (r.problem == Problem::NotXml)
+            throw Refusal(r.problem, file.string() + " is not a well-formed XML document: " +
+                                         std::string(r.what()).substr(std::string(r.what()).find(": ") + 2));
+        throw;
+    }
+}
+
+void DocumentStore::check(const std::string &name, const std::string &data) const
+{
+    const std::string fileName = name + ".xml";
+    if (!Files::isPlainName(name))
+        throw Refusal(Problem::BadName, fileName + ": a document name holds only letters, digits, \"_\" and \"-\"");
+    if (name == versionsName)
+        throw Refusal(Problem::VersionsList, "versions.xml is kept by the server; publish the documents it lists instead");
     std::string why;
     if (!parses(data, &why))
-        throw std::runtime_error(file.string() + " is not a well-formed XML document: " + why);
-
-    PublishLock lock(folder_);
+        throw Refusal(Problem::NotXml, fileName + " is not a well-formed XML document: " + why);
     // The app keeps a fetched document only when its root is the shipped copy's. The published
     // copy descends from the shipped one (seeding, then publishes checked here), so a document
     // of another kind (an HTML page, another document's file) is refused before any device
@@ -144,9 +157,143 @@ DocumentStore::Published DocumentStore::publish(const fs::path &file)
         const std::string expected = rootName(current);
         const std::string got = rootName(data);
         if (!expected.empty() && got != expected)
-            throw std::runtime_error(fileName + ": its root element is <" + got + ">, but the published " + fileName +
-                                     " has <" + expected + ">; the app would not take it, so it is not published");
+            throw Refusal(Problem::WrongRoot,
+                          fileName + ": its root element is <" + got + ">, but the published " + fileName + " has <" +
+                              expected + ">; the app would not take it, so it is not published",
+                          got, expected);
     }
+}
+
+DocumentStore::Published DocumentStore::publish(const std::string &name, const std::string &data)
+{
+    check(name, data);
+    PublishLock lock(folder_);
+    check(name, data); // the published copy may have changed while we waited
+    return write(name, data, 0);
+}
+
+fs::path DocumentStore::keptFolder(const std::string &name) const { return folder_ / ".versions" / name; }
+
+std::vector<DocumentStore::Kept> DocumentStore::keptLog(const std::string &name) const
+{
+    std::vector<Kept> out;
+    std::string log;
+    if (!Files::read(keptFolder(name) / "log", log))
+        return out;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream cells(line);
+        std::string version, time, source;
+        if (!std::getline(cells, version, '\t') || !std::getline(cells, time, '\t') || !std::getline(cells, source))
+            continue;
+        const Kept k{readNumber(version.c_str()), readNumber(time.c_str()), readNumber(source.c_str())};
+        if (k.version > 0)
+            out.push_back(k);
+    }
+    return out;
+}
+
+std::int64_t DocumentStore::publishedNumber(const std::string &name) const
+{
+    for (const auto &e : versions())
+        if (e.name == name)
+            return e.version;
+    return 0;
+}
+
+std::vector<DocumentStore::Entry> DocumentStore::versions() const
+{
+    std::vector<Entry> out;
+    std::string text;
+    pugi::xml_document doc;
+    if (!Files::read(folder_ / "versions.xml", text) || !doc.load_buffer(text.data(), text.size()))
+        return out;
+    for (auto v : doc.child(versionsName).children("version"))
+        out.push_back({v.attribute("xml").as_string(), readNumber(v.attribute("timestamp").as_string())});
+    return out;
+}
+
+std::vector<DocumentStore::Kept> DocumentStore::history(const std::string &name) const
+{
+    if (!Files::isPlainName(name))
+        return {};
+    auto kept = keptLog(name);
+    const std::int64_t published = publishedNumber(name);
+    const bool logged = std::any_of(kept.begin(), kept.end(), [&](const Kept &k) { return k.version == published; });
+    struct stat st {};
+    if (!logged && published > 0 && ::stat((folder_ / (name + ".xml")).c_str(), &st) == 0)
+        kept.push_back({published, static_cast<std::int64_t>(st.st_mtim.tv_sec), published});
+    std::sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.version > b.version; });
+    // A number logged twice (a list mended by hand) shows once.
+    kept.erase(std::unique(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) { return a.version == b.version; }),
+               kept.end());
+    return kept;
+}
+
+std::optional<std::string> DocumentStore::keptVersion(const std::string &name, std::int64_t version) const
+{
+    if (!Files::isPlainName(name) || version <= 0)
+        return std::nullopt;
+    std::string data;
+    if (Files::read(keptFolder(name) / (std::to_string(version) + ".xml"), data))
+        return data;
+    if (version == publishedNumber(name))
+        return read(name);
+    return std::nullopt;
+}
+
+std::optional<DocumentStore::Kept> DocumentStore::rollbackTarget(const std::string &name) const
+{
+    const auto kept = history(name);
+    if (kept.empty())
+        return std::nullopt;
+    const std::int64_t published = publishedNumber(name);
+    std::int64_t source = published;
+    for (const auto &k : kept)
+        if (k.version == published)
+            source = k.source;
+    for (const auto &k : kept) // newest first
+        if (k.version < source && keptVersion(name, k.version))
+            return k;
+    return std::nullopt;
+}
+
+DocumentStore::Published DocumentStore::rollback(const std::string &name)
+{
+    PublishLock lock(folder_);
+    const auto target = rollbackTarget(name);
+    if (!target)
+        throw Refusal(Problem::NoEarlierVersion, name + ".xml has no earlier version kept");
+    const auto data = keptVersion(name, target->version);
+    if (!data)
+        throw Refusal(Problem::NoEarlierVersion, name + ".xml has no earlier version kept");
+    Published p = write(name, *data, target->source);
+    p.restored = target->version;
+    return p;
+}
+
+void DocumentStore::keepPublished(const std::string &name)
+{
+    const std::int64_t published = publishedNumber(name);
+    const fs::path live = folder_ / (name + ".xml");
+    const fs::path copy = keptFolder(name) / (std::to_string(published) + ".xml");
+    std::error_code ec;
+    if (published <= 0 || fs::exists(copy, ec) || !fs::is_regular_file(live, ec))
+        return;
+    fs::create_directories(keptFolder(name), ec);
+    struct stat st {};
+    const std::int64_t when = ::stat(live.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+    Files::copyAtomically(live, copy);
+    std::string log;
+    Files::read(keptFolder(name) / "log", log);
+    log += std::to_string(published) + "\t" + std::to_string(when) + "\t" + std::to_string(published) + "\n";
+    Files::writeAtomically(keptFolder(name) / "log", log);
+}
+
+DocumentStore::Published DocumentStore::write(const std::string &name, const std::string &data, std::int64_t source)
+{
+    const std::string fileName = name + ".xml";
     pugi::xml_document versions;
     std::string listText;
     if (Files::read(folder_ / "versions.xml", listText)) {
@@ -178,7 +325,17 @@ DocumentStore::Published DocumentStore::publish(const fs::path &file)
         published.version = 1;
         published.added = true;
     }
-    // The document first, then the list that announces it.
+    // The version that is replaced, then the new one, are kept; then the document, then the
+    // list that announces it.
+    keepPublished(name);
+    std::error_code ec;
+    fs::create_directories(keptFolder(name), ec);
+    Files::writeAtomically(keptFolder(name) / (std::to_string(published.version) + ".xml"), data);
+    std::string log;
+    Files::read(keptFolder(name) / "log", log);
+    log += std::to_string(published.version) + "\t" + std::to_string(std::time(nullptr)) + "\t" +
+           std::to_string(source > 0 ? source : published.version) + "\n";
+    Files::writeAtomically(keptFolder(name) / "log", log);
     Files::writeAtomically(folder_ / fileName, data);
     Files::writeAtomically(folder_ / "versions.xml", serialise(versions));
     return published;

@@ -34,6 +34,14 @@ const char *const formType = "application/x-www-form-urlencoded";
 
 void notFound(HttpResponse &res) { res.set(404, "Not found\n"); }
 
+bool isStandardMethod(const std::string &method)
+{
+    for (const char *known : {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH"})
+        if (method == known)
+            return true;
+    return false;
+}
+
 std::string safePathForLog(const std::string &path)
 {
     if (path.find('@') != std::string::npos)
@@ -50,6 +58,7 @@ HttpApp::HttpApp(const ServeConfig &config, Stores stores)
               HttpServer::Options o;
               o.threads = config.threads;
               o.maxBody = maxBody;
+              o.bodyMemory = static_cast<std::size_t>(config.bodyMemoryMb) * 1024 * 1024;
               return o;
           }(),
           [this](HttpRequest &req, HttpServer::Reply reply) { route(req, std::move(reply)); },
@@ -154,14 +163,32 @@ HttpApp::Match HttpApp::find(const HttpRequest &req) const
         return {};
     const std::string_view rest = std::string_view(req.path).substr(base.size());
     const std::string_view method = req.method == "HEAD" ? std::string_view("GET") : std::string_view(req.method);
+    auto fits = [rest](std::string_view path) {
+        const bool prefix = path.empty() || path.back() == '/';
+        return prefix ? rest.starts_with(path) : rest == path;
+    };
+    // The first route whose path fits names the resource; its routes give the methods.
+    const Route *resource = nullptr;
+    for (const Route &route : routes_)
+        if (fits(route.path)) {
+            resource = &route;
+            break;
+        }
+    if (!resource)
+        return {};
+    Match match;
     for (const Route &route : routes_) {
-        if (route.method != method)
+        if (route.path != resource->path)
             continue;
-        const bool prefix = route.path.empty() || route.path.back() == '/';
-        if (prefix ? rest.starts_with(route.path) : rest == route.path)
-            return {&route, std::string(rest.substr(prefix ? route.path.size() : rest.size()))};
+        match.allow += std::string(match.allow.empty() ? "" : ", ") +
+                       (route.method == "GET" ? "GET, HEAD" : std::string(route.method));
+        if (route.method == method && !match.route) {
+            match.route = &route;
+            const bool prefix = route.path.empty() || route.path.back() == '/';
+            match.tail = std::string(rest.substr(prefix ? route.path.size() : rest.size()));
+        }
     }
-    return {};
+    return match;
 }
 
 std::size_t HttpApp::bodyLimit(const HttpRequest &req) const
@@ -176,7 +203,14 @@ void HttpApp::route(HttpRequest &req, HttpServer::Reply reply)
         const Match match = find(req);
         if (!match.route) {
             HttpResponse res;
-            notFound(res);
+            if (match.allow.empty()) {
+                notFound(res);
+            } else if (isStandardMethod(req.method)) {
+                res.set(405, "Method not allowed\n");
+                res.headers.emplace_back("Allow", match.allow);
+            } else {
+                res.set(501, "Not implemented\n"); // a method HTTP does not define
+            }
             reply(std::move(res));
             return;
         }

@@ -67,8 +67,9 @@ private:
         Handler handler;
     };
     struct Match {
-        const Route *route = nullptr;
+        const Route *route = nullptr; // none when the method is not allowed there
         std::string tail;
+        std::string allow; // the methods the path takes ("GET, HEAD"); empty outside the base
     };
     std::vector<Route> routes();
     // A handler that answers at once by filling in a response.

@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "RequestHead.h"
 #include "TextCodec.h"
 
 #include <microhttpd.h>
@@ -12,6 +13,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <optional>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,19 +130,32 @@ struct HttpServer::Peer {
     Clock::time_point since = Clock::now();
     bool awaitingHead = true;
     bool cut = false;
+    // The body being read: since when, and how much of it has come (for the minimum rate).
+    bool inBody = false;
+    Clock::time_point bodySince;
+    std::atomic<std::uint64_t> bodyReceived{0};
 };
 
 struct HttpServer::Request {
     HttpServer *server = nullptr;
     MHD_Connection *connection = nullptr;
+    HttpServer::Peer *peer = nullptr; // the connection's, while the library calls for this request
     HttpRequest request;
     std::size_t limit = 0;
+    std::size_t reserved = 0; // of the memory for bodies in flight
+    bool large = false;
     std::uint64_t received = 0;
     bool dispatched = false;
     std::mutex mutex;
     bool suspended = false;
     bool answered = false;
     std::optional<HttpResponse> response;
+
+    ~Request()
+    {
+        if (reserved)
+            server->releaseBody(reserved, large);
+    }
 
     void deliver(HttpResponse r)
     {
@@ -255,6 +270,8 @@ struct HttpServerCallbacks {
         HttpResponse res;
         res.set(status, text);
         res.closeConnection = true;
+        if (status == 503)
+            res.headers.emplace_back("Retry-After", "10");
         r.answered = true;
         r.dispatched = true;
         return queue(r, res);
@@ -262,62 +279,118 @@ struct HttpServerCallbacks {
 
     // --- Requests ------------------------------------------------------------------------------
 
-    static void headArrived(HttpServer &server, MHD_Connection *connection)
+    static HttpServer::Peer *headArrived(HttpServer &server, MHD_Connection *connection)
     {
         // The head is in: the deadline no longer applies to this connection.
         if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT))
             if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
                 std::lock_guard lock(server.mutex_);
                 peer->awaitingHead = false;
+                return peer;
             }
+        return nullptr;
     }
 
-    // The framing checks a request's head must pass before its body is read; false once the
-    // request has been refused.
-    static bool framingAccepted(HttpServer::Request &r, MHD_Result &result)
+    // From here the body must come at the minimum rate (see sweep()).
+    static void bodyStarts(HttpServer::Request &r)
     {
-        // Two different lengths would let a proxy and this server cut the stream apart in
-        // different places.
-        std::optional<std::string> length;
-        for (const auto &[name, value] : r.request.headers)
-            if (::strcasecmp(name.c_str(), "Content-Length") == 0) {
-                if (length && *length != value) {
-                    result = refuse(r, 400, "Bad request: conflicting Content-Length headers\n");
+        if (!r.peer)
+            return;
+        std::lock_guard lock(r.server->mutex_);
+        r.peer->inBody = true;
+        r.peer->bodySince = Clock::now();
+        r.peer->bodyReceived = 0;
+    }
+
+    static void bodyEnds(HttpServer::Request &r)
+    {
+        if (!r.peer)
+            return;
+        std::lock_guard lock(r.server->mutex_);
+        r.peer->inBody = false;
+    }
+
+    struct HeaderBytes {
+        const char *name;
+        const char *value;
+        std::size_t valueSize;
+    };
+    static MHD_Result collectHeaderBytes(void *cls, MHD_ValueKind, const char *key, std::size_t, const char *value,
+                                         std::size_t valueSize)
+    {
+        static_cast<std::vector<HeaderBytes> *>(cls)->push_back({key, value, value ? valueSize : 0});
+        return MHD_YES;
+    }
+
+    // A NUL inside a header line ends the value the library hands on: the rest of the line
+    // would be dropped unseen. The library keeps each line's pieces where they were read, in
+    // order, with the line ends (CRLF or LF) overwritten by NULs; so past each value there may
+    // be nothing but one or two NULs up to the next header's name, and after the last value
+    // its line end and the empty line. (A NUL just before a bare LF looks like a CR: the value
+    // is then the same as without it.)
+    static bool headerLinesWhole(MHD_Connection *connection, const char *method)
+    {
+        std::vector<HeaderBytes> headers;
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, collectHeaderBytes, &headers);
+        const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        if (!info || headers.empty())
+            return true;
+        const char *headEnd = method + info->header_size;
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            const char *from = headers[i].value ? headers[i].value + headers[i].valueSize : nullptr;
+            const bool last = i + 1 == headers.size();
+            const char *to = last ? headEnd : headers[i + 1].name;
+            if (!from || to < from + (last ? 2 : 1) || to > from + (last ? 4 : 2))
+                return false;
+            for (const char *c = from; c < to; ++c)
+                if (*c != '\0')
                     return false;
-                }
-                length = value;
-            }
-        if (length) {
-            const auto declared = number(*length);
-            if (!declared) {
-                result = refuse(r, 400, "Bad request: Content-Length\n");
-                return false;
-            }
-            if (*declared > r.server->options_.drainLimit) {
-                result = refuse(r, 413, "Request body too large\n");
-                return false;
-            }
         }
         return true;
     }
 
     // The first call for a request: its head has been read.
     static MHD_Result start(HttpServer &server, MHD_Connection *connection, const char *url, const char *method,
-                            void **context)
+                            const char *version, void **context)
     {
-        headArrived(server, connection);
+        HttpServer::Peer *peer = headArrived(server, connection);
         auto r = std::make_shared<HttpServer::Request>();
         r->server = &server;
         r->connection = connection;
+        r->peer = peer;
         r->request.method = method;
         r->request.path = url;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, collectHeader, &r->request.headers);
         r->request.remoteAddr = addressOf(connection);
         *context = new std::shared_ptr<HttpServer::Request>(r);
-        MHD_Result refused = MHD_NO;
-        if (!framingAccepted(*r, refused))
-            return refused;
+        if (!headerLinesWhole(connection, method))
+            return refuse(*r, 400, "Bad request: a header holds a character HTTP does not allow\n");
+        // An absolute-form target names the host itself, in place of the Host header.
+        std::string authority;
+        if (auto path = RequestHead::originOf(r->request.path, authority)) {
+            r->request.path = std::move(*path);
+            for (auto &[name, value] : r->request.headers)
+                if (::strcasecmp(name.c_str(), "Host") == 0)
+                    value = authority;
+        }
         r->limit = std::min(server.bodyLimit_ ? server.bodyLimit_(r->request) : 0, server.options_.maxBody);
+        if (const auto refusal = RequestHead::check(r->request, version ? version : "",
+                                                    {server.options_.drainLimit, r->limit}))
+            return refuse(*r, refusal->status, refusal->text.c_str());
+        const std::uint64_t declared = RequestHead::length(r->request.header("Content-Length")).value_or(0);
+        if (declared == 0)
+            return MHD_YES;
+        // The room for a body that is kept is set aside before a byte of it is read; a body
+        // past its limit is read and dropped, and needs none.
+        if (declared <= r->limit) {
+            const auto size = static_cast<std::size_t>(declared);
+            if (!server.reserveBody(size, size > HttpServer::smallBody))
+                return refuse(*r, 503, "Service unavailable: too many uploads at once, try again soon\n");
+            r->reserved = size;
+            r->large = size > HttpServer::smallBody;
+            r->request.body.reserve(size);
+        }
+        bodyStarts(*r);
         return MHD_YES;
     }
 
@@ -325,6 +398,8 @@ struct HttpServerCallbacks {
     static MHD_Result bodyPiece(HttpServer::Request &r, const char *data, std::size_t size)
     {
         r.received += size;
+        if (r.peer)
+            r.peer->bodyReceived.fetch_add(size, std::memory_order_relaxed);
         if (r.received > r.server->options_.drainLimit)
             return MHD_NO; // a chunked body past every limit: the connection is dropped
         if (!r.request.bodyTooLong && r.request.body.size() + size <= r.limit)
@@ -367,17 +442,19 @@ struct HttpServerCallbacks {
     }
 
     static MHD_Result access(void *cls, MHD_Connection *connection, const char *url, const char *method,
-                             const char *, const char *upload, std::size_t *uploadSize, void **context)
+                             const char *version, const char *upload, std::size_t *uploadSize, void **context)
     {
         auto *server = static_cast<HttpServer *>(cls);
         if (!*context)
-            return start(*server, connection, url, method, context);
+            return start(*server, connection, url, method, version, context);
         auto r = *static_cast<std::shared_ptr<HttpServer::Request> *>(*context);
         if (*uploadSize) {
             const std::size_t n = *uploadSize;
             *uploadSize = 0;
             return bodyPiece(*r, upload, n);
         }
+        if (!r->dispatched)
+            bodyEnds(*r);
         if (!r->dispatched && r->received > server->options_.maxBody)
             return refuse(*r, 413, "Request body too large\n");
         if (!r->dispatched)
@@ -395,6 +472,7 @@ struct HttpServerCallbacks {
             if (auto *peer = static_cast<HttpServer::Peer *>(info->socket_context)) {
                 std::lock_guard lock(server->mutex_);
                 peer->awaitingHead = true;
+                peer->inBody = false;
                 peer->since = Clock::now();
             }
     }
@@ -515,12 +593,47 @@ void HttpServer::sweep()
         for (Peer *peer : peers_) {
             // The connection stays registered until the library has closed it, so its socket
             // is still this connection's own here.
-            if (peer->awaitingHead && !peer->cut && now - peer->since > options_.headDeadline && peer->fd >= 0) {
+            if (peer->cut || peer->fd < 0)
+                continue;
+            const bool headLate = peer->awaitingHead && now - peer->since > options_.headDeadline;
+            // A body may take the head's deadline, and a second more for each `minBodyRate`
+            // bytes that have come: a trickle cannot hold its room for long.
+            const bool bodyLate =
+                peer->inBody && options_.minBodyRate > 0 &&
+                now - peer->bodySince >
+                    options_.headDeadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                double(peer->bodyReceived.load(std::memory_order_relaxed)) /
+                                                double(options_.minBodyRate)));
+            if (headLate || bodyLate) {
                 ::shutdown(peer->fd, SHUT_RDWR);
                 peer->cut = true;
             }
         }
     }
+}
+
+bool HttpServer::reserveBody(std::size_t size, bool large)
+{
+    // Large bodies (uploads) may take all but an eighth of the room, which stays for forms and votes.
+    const std::size_t largeRoom = options_.bodyMemory - options_.bodyMemory / 8;
+    if (large && largeBodyBytes_.fetch_add(size) + size > largeRoom) {
+        largeBodyBytes_ -= size;
+        return false;
+    }
+    if (bodyBytes_.fetch_add(size) + size > options_.bodyMemory) {
+        bodyBytes_ -= size;
+        if (large)
+            largeBodyBytes_ -= size;
+        return false;
+    }
+    return true;
+}
+
+void HttpServer::releaseBody(std::size_t size, bool large)
+{
+    bodyBytes_ -= size;
+    if (large)
+        largeBodyBytes_ -= size;
 }
 
 void HttpServer::wait()

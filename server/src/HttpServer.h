@@ -40,7 +40,14 @@ public:
         std::chrono::seconds headDeadline{10};
         unsigned idleTimeoutSeconds = 10;
         unsigned maxConnections = 20000;
+        // The room of every body in flight together (each set aside from its declared length
+        // when its head arrives; past it the request gets 503), and the slowest a body may come
+        // once the head's deadline has passed (bytes a second; 0: any).
+        std::size_t bodyMemory = 256 * 1024 * 1024;
+        std::size_t minBodyRate = 1000;
     };
+    // Bodies up to this size count as forms and votes for the room kept apart for them.
+    static constexpr std::size_t smallBody = 64 * 1024;
 
     HttpServer(Options options, Handler handler, BodyLimit bodyLimit, Logger logger);
     ~HttpServer();
@@ -61,6 +68,8 @@ public:
 private:
     friend struct HttpServerCallbacks;
     void sweep();
+    bool reserveBody(std::size_t size, bool large);
+    void releaseBody(std::size_t size, bool large);
 
     Options options_;
     Handler handler_;
@@ -74,6 +83,8 @@ private:
     bool stopping_ = false;
     std::unordered_set<Peer *> peers_; // for the head deadline
     std::atomic<int> suspended_{0};
+    std::atomic<std::size_t> bodyBytes_{0};
+    std::atomic<std::size_t> largeBodyBytes_{0};
     std::thread sweeper_;
 };
 

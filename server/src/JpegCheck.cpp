@@ -1,6 +1,10 @@
 #include "JpegCheck.h"
 
+#include <csetjmp>
 #include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace bramble {
 
@@ -49,6 +53,67 @@ bool JpegCheck::isJpeg(std::string_view data)
         }
     }
     return false;
+}
+
+namespace {
+struct Errors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void failed(j_common_ptr info) { std::longjmp(reinterpret_cast<Errors *>(info->err)->jump, 1); }
+
+// libjpeg goes on past damaged or missing data with a warning (and grey blocks): here any
+// warning refuses the picture.
+void message(j_common_ptr info, int level)
+{
+    if (level < 0)
+        failed(info);
+}
+
+void silent(j_common_ptr) {}
+} // namespace
+
+bool JpegCheck::decodes(std::string_view data)
+{
+    if (data.empty())
+        return false;
+    jpeg_decompress_struct info{};
+    Errors errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = failed;
+    errors.base.emit_message = message;
+    errors.base.output_message = silent;
+    // Everything the decoder allocates (the row buffer too) is its own and freed by
+    // jpeg_destroy_decompress: nothing with a destructor may change between setjmp and a jump.
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    // A progressive picture keeps all its coefficients while it is read: bounded here, past
+    // which libjpeg fails (it has no backing store) and the picture is refused.
+    info.mem->max_memory_to_use = 64L * 1024 * 1024;
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.data()), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0 ||
+        info.image_width > maxSide || info.image_height > maxSide ||
+        static_cast<unsigned long>(info.image_width) * info.image_height > maxPixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // Every coefficient is still decoded; only the pixels come out at an eighth of the size.
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
 }
 
 } // namespace bramble

@@ -79,12 +79,14 @@ MailForm::Result MailForm::read(const std::map<std::string, std::string> &fields
         r.refusal = "message is not UTF-8";
         return r;
     }
+    bool control = TextCodec::hasC1Control(*message);
     for (char ch : *message) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
-            r.refusal = "message holds a control character";
-            return r;
-        }
+        control = control || (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+    }
+    if (control) {
+        r.refusal = "message holds a control character";
+        return r;
     }
     if (!attachment->empty() && !uploads.exists(*attachment)) {
         r.refusal = "attachment names no upload";

@@ -42,23 +42,33 @@ std::string withCrlf(const std::string &text)
 const char *const footer = "\r\n\r\n-- \r\nAnfonwyd o ap Bramble a Fidget.\r\nSent from the Bramble a Fidget app.\r\n";
 } // namespace
 
-std::string MailMessage::encodeHeader(const std::string &value)
+std::string MailMessage::header(const std::string &name, const std::string &value, const std::string &after)
 {
+    std::string line = name + ": ";
     if (isPlainAscii(value) && value.size() <= 900)
-        return value;
-    // Encoded words of at most 45 input bytes (60 base64 characters), cut between characters.
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        std::size_t end = std::min(value.size(), pos + 45);
-        while (end < value.size() && end > pos && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
+        return line + value + (after.empty() ? "" : " " + after) + "\r\n";
+    // RFC 2047: an encoded word is at most 75 characters and a line holding one at most 76.
+    // "=?UTF-8?B?" and "?=" take 12, so a line has room for (76 - what precedes - 12) / 4 * 3
+    // bytes of text, cut between characters; later lines start with one space.
+    constexpr std::size_t maxLine = 76;
+    std::size_t used = line.size();
+    for (std::size_t pos = 0; pos < value.size();) {
+        if (pos > 0) {
+            line += "\r\n ";
+            used = 1;
+        }
+        const std::size_t room = (maxLine - used - 12) / 4 * 3;
+        std::size_t end = std::min(value.size(), pos + room);
+        while (end < value.size() && end > pos + 1 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
             --end;
-        if (!out.empty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + TextCodec::base64(value.substr(pos, end - pos)) + "?=";
+        const std::string word = "=?UTF-8?B?" + TextCodec::base64(value.substr(pos, end - pos)) + "?=";
+        line += word;
+        used += word.size();
         pos = end;
     }
-    return out;
+    if (!after.empty())
+        line += (used + 1 + after.size() > maxLine ? "\r\n " : " ") + after;
+    return line + "\r\n";
 }
 
 std::string MailMessage::date(std::int64_t unixTime)
@@ -84,14 +94,14 @@ std::string MailMessage::build(const OutgoingMail &mail, const Sender &sender, c
     else if (isPlainAscii(sender.name) && sender.name.find_first_of("\"\\") == std::string::npos)
         m += "From: \"" + sender.name + "\" <" + sender.address + ">\r\n";
     else
-        m += "From: " + encodeHeader(sender.name) + " <" + sender.address + ">\r\n";
+        m += header("From", sender.name, "<" + sender.address + ">");
     m += "To: <" + mail.to + ">\r\n";
     m += "Reply-To: <" + mail.replyTo + ">\r\n";
-    m += "Subject: " + encodeHeader(mail.subject) + "\r\n";
+    m += header("Subject", mail.subject);
     m += "Message-ID: " + mail.messageId + "\r\n";
     m += "MIME-Version: 1.0\r\n";
     m += "X-Mailer: bramble-server\r\n";
-    m += "X-Bramble-Include-Glimmet: " + mail.includeGlimmet + "\r\n";
+    m += header("X-Bramble-Include-Glimmet", mail.includeGlimmet);
     const std::string text = TextCodec::base64(withCrlf(mail.body) + footer, 76);
     if (!picture) {
         m += "Content-Type: text/plain; charset=UTF-8\r\n";

@@ -16,8 +16,10 @@ public:
     };
     static std::string build(const OutgoingMail &mail, const Sender &sender,
                              const std::optional<std::string> &picture);
-    // An RFC 2047 encoded header value when it is not plain ASCII; folded to short lines.
-    static std::string encodeHeader(const std::string &value);
+    // One header line "Name: value" (with CRLF). A value that is not plain ASCII becomes RFC 2047
+    // encoded words folded so that no line passes 76 characters; `after` (an address) follows
+    // the value as it is.
+    static std::string header(const std::string &name, const std::string &value, const std::string &after = {});
     // The mail date in RFC 5322 form.
     static std::string date(std::int64_t unixTime);
 };

@@ -110,4 +110,54 @@ std::optional<OutgoingMail> MailQueue::get(std::int64_t id)
     return readRow(q);
 }
 
+MailQueue::Counts MailQueue::counts()
+{
+    auto session = db_.session();
+    auto q = session.prepare("SELECT status, COUNT(*) FROM outbox GROUP BY status");
+    Counts c;
+    while (q.step()) {
+        const std::string status = q.text(0);
+        const std::int64_t n = q.integer(1);
+        if (status == "queued")
+            c.queued = n;
+        else if (status == "sent")
+            c.sent = n;
+        else if (status == "failed")
+            c.failed = n;
+    }
+    return c;
+}
+
+std::vector<OutgoingMail> MailQueue::failed(int limit)
+{
+    auto session = db_.session();
+    std::vector<OutgoingMail> out;
+    auto q = session.prepare(std::string("SELECT ") + columns +
+                             " FROM outbox WHERE status = 'failed' ORDER BY id DESC LIMIT ?");
+    q.bind(1, static_cast<std::int64_t>(limit));
+    while (q.step())
+        out.push_back(readRow(q));
+    return out;
+}
+
+bool MailQueue::retry(std::int64_t id)
+{
+    auto session = db_.session();
+    auto q = session.prepare("UPDATE outbox SET status = 'queued', attempts = 0, next_attempt = ?, last_error = '' "
+                             "WHERE id = ? AND status = 'failed'");
+    q.bind(1, static_cast<std::int64_t>(std::time(nullptr))).bind(2, id);
+    q.run();
+    return session.changes() > 0;
+}
+
+int MailQueue::retryAllFailed()
+{
+    auto session = db_.session();
+    auto q = session.prepare("UPDATE outbox SET status = 'queued', attempts = 0, next_attempt = ?, last_error = '' "
+                             "WHERE status = 'failed'");
+    q.bind(1, static_cast<std::int64_t>(std::time(nullptr)));
+    q.run();
+    return session.changes();
+}
+
 } // namespace bramble

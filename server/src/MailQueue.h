@@ -42,6 +42,18 @@ public:
     std::vector<OutgoingMail> list();
     std::optional<OutgoingMail> get(std::int64_t id);
 
+    struct Counts {
+        std::int64_t queued = 0, sent = 0, failed = 0;
+    };
+    Counts counts();
+    // The mails given up on, newest first.
+    std::vector<OutgoingMail> failed(int limit = 200);
+    // Puts a failed mail back in the queue as new (its attempts start again, due now); false
+    // when there is no such failed mail.
+    bool retry(std::int64_t id);
+    // The same for every failed mail; returns how many.
+    int retryAllFailed();
+
 private:
     Database &db_;
     std::string domain_;

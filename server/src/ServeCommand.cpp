@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <iostream>
 #include <memory>
@@ -54,6 +55,8 @@ ArgParser parser()
         .option("--mail-limit", "N", "mails accepted from one client per hour (default 20)")
         .option("--vote-limit", "N", "votes accepted from one client per poll and minute (default 60; a class\n"
                                      "                              behind one address votes within it)")
+        .option("--body-memory", "MB", "room for the request bodies in flight together; an upload past it gets\n"
+                                       "                              503 (default 256)")
         .repeatable("--trusted-proxy", "ADDR", "a reverse proxy (address or network, e.g. 127.0.0.1 or 10.0.0.0/8)\n"
                                                "                              whose X-Forwarded-For names the client; repeatable")
         .option("--retain-days", "N", "sent mail and received pictures are deleted after N days, once a day;\n"
@@ -101,10 +104,8 @@ std::string normaliseBase(std::string base)
 int ServeCommand::run(const std::vector<std::string> &args)
 {
     ArgParser p = parser();
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (!p.parseOrPrintHelp(args))
         return 0;
-    }
     ServeConfig c;
     c.data = p.required("--data");
     c.port = p.integer("--port", 8080, 0, 65535);
@@ -132,6 +133,7 @@ int ServeCommand::run(const std::vector<std::string> &args)
     c.smtpRetrySeconds = p.integer("--smtp-retry", 30, 1, 3600);
     c.mailLimit = p.integer("--mail-limit", 20, 1, 1000000);
     c.voteLimit = p.integer("--vote-limit", 60, 1, 100000000);
+    c.bodyMemoryMb = p.integer("--body-memory", 256, 16, 65536);
     for (const auto &proxy : p.values("--trusted-proxy")) {
         if (!ClientAddress::parseNetwork(proxy))
             throw UsageError("--trusted-proxy takes an IP address or network such as 10.0.0.0/8, not \"" + proxy + "\"");
@@ -164,6 +166,10 @@ int ServeCommand::serve(const ServeConfig &config)
 {
     // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
     SignalWatcher::blockSignals();
+    // Request bodies (uploads up to 2.6 MB) are single blocks: with a fixed threshold they are
+    // mapped and unmapped on their own, so their memory goes back to the system when they are
+    // done (glibc's sliding threshold would keep them in the heap's arenas for good).
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     DataFolder folder(config.data);
     folder.create();
@@ -213,6 +219,7 @@ int ServeCommand::serve(const ServeConfig &config)
         dc.secureCookies = config.publicUrl.starts_with("https://");
         dc.showMailbox = config.showMailbox;
         dc.mailDomain = domain.empty() ? "localhost" : domain;
+        dc.quiet = config.quiet;
         desk = std::make_unique<StaffDesk>(dc, folder, sender.get());
         if (!desk->bind()) {
             std::cerr << "bramble-server: serve: cannot listen on " << config.staffHost << " port " << config.staffPort

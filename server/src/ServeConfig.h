@@ -23,6 +23,7 @@ struct ServeConfig {
     int smtpRetrySeconds = 30;
     int mailLimit = 20;     // accepted mails per client and hour
     int voteLimit = 60;     // accepted votes per client, poll and minute
+    int bodyMemoryMb = 256; // the room of every request body in flight together
     std::vector<std::string> trustedProxies; // addresses or networks whose X-Forwarded-For is read
     int retainDays = 90;    // mail rows and pictures older than this are deleted, once a day
     int threads = 4;        // request threads, each serving many connections

@@ -203,6 +203,15 @@ bool TextCodec::isValidUtf8(std::string_view text)
     return true;
 }
 
+std::string_view TextCodec::trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 bool TextCodec::hasLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -215,6 +224,16 @@ bool TextCodec::hasControl(std::string_view text)
         if ((c < 0x20 && c != '\t') || c == 0x7F)
             return true;
     }
+    return hasC1Control(text);
+}
+
+bool TextCodec::hasC1Control(std::string_view text)
+{
+    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
     return false;
 }
 

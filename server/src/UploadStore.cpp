@@ -16,7 +16,7 @@ UploadStore::Refusal UploadStore::check(std::string_view data)
         return Refusal::Empty;
     if (data.size() >= maxSize)
         return Refusal::TooBig;
-    if (!JpegCheck::isJpeg(data))
+    if (!JpegCheck::isJpeg(data) || !JpegCheck::decodes(data))
         return Refusal::NotJpeg;
     return Refusal::None;
 }

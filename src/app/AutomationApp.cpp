@@ -1,6 +1,6 @@
 #include "AutomationApp.h"
 
-#include "Global.h"
+#include "screens/Global.h"
 #include "screens/race/Contestant.h"
 #include "screens/race/Track.h"
 #include "content/Lang.h"
@@ -126,7 +126,13 @@ void AutomationApp::handle(const QString &cmd, const QJsonObject &request, const
     } else if (cmd == QLatin1String("drag")) {
         m_stage->drag(point(request.value(QLatin1String("from"))), point(request.value(QLatin1String("to"))),
                       request.value(QLatin1String("ms")).toInt(300), request.value(QLatin1String("steps")).toInt(10),
+                      request.value(QLatin1String("hold")).toBool(false),
                       [reply](const QString &error) { error.isEmpty() ? reply.ok() : reply.fail(error); });
+    } else if (cmd == QLatin1String("wheel")) {
+        const QString error = m_stage->wheel(QPointF(request.value(QLatin1String("x")).toDouble(), request.value(QLatin1String("y")).toDouble()),
+                                             request.value(QLatin1String("notches")).toDouble(1),
+                                             request.value(QLatin1String("shift")).toBool(false));
+        error.isEmpty() ? reply.ok() : reply.fail(error);
     } else if (cmd == QLatin1String("type")) {
         const QString error = m_stage->type(request.value(QLatin1String("path")).toString(), request.value(QLatin1String("text")).toString());
         error.isEmpty() ? reply.ok() : reply.fail(error);

@@ -1,6 +1,6 @@
 #include "Bramble_EntryPoint.h"
 
-#include "Global.h"
+#include "screens/Global.h"
 #include "Preloader.h"
 #include "ScreenRegistry.h"
 #include "StartupErrorScreen.h"
@@ -16,6 +16,7 @@
 #include "platform/display/DeviceScreen.h"
 #include "platform/display/Fonts.h"
 #include "platform/device/KeepAwake.h"
+#include "platform/io/CallbackGuard.h"
 #include "platform/io/Log.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
@@ -57,6 +58,14 @@ void Bramble_EntryPoint::onReady()
         return;
     m_started = true;
     setPhase(Phase::Ready);
+    // An error thrown from a delayed call, a tween or a touch ends, like one thrown while a
+    // screen is built, on the error screen: the broken screen goes, with its listeners.
+    CallbackGuard::setFaultHandler([self = QPointer<Bramble_EntryPoint>(this)](const QString &message) {
+        if (!self)
+            return;
+        StateManager::dropCurrent();
+        self->failWithError(message);
+    });
     guarded([this] { start(); });
 }
 
@@ -73,6 +82,9 @@ void Bramble_EntryPoint::start()
     const QSize screen = DeviceScreen::landscape(DeviceScreen::fullScreenSize());
     Global::stageWidth = screen.width();
     Global::stageHeight = screen.height();
+    // The atlas image is the largest picture of start-up: it decodes beside the launch
+    // picture. A file missing is reported where the chain reaches the atlas.
+    m_atlasReady = atlas::SpritesheetManager::init(&m_atlasFile);
 
     // Opening the saved data writes it to the device, which can take longer than the whole
     // launch picture: the picture is painted first, and the chain goes on at the next frame.
@@ -94,9 +106,8 @@ void Bramble_EntryPoint::openAndUpdate()
 
     Save::init();
     AnalyticsManager::init();
-    QString atlasFile;
-    if (!atlas::SpritesheetManager::init(&atlasFile)) {
-        fail(atlasFile);
+    if (!m_atlasReady) {
+        fail(m_atlasFile);
         return;
     }
     // Multi-touch stays off and touches arrive as single-pointer clicks without a switch: Qt
@@ -169,8 +180,8 @@ void Bramble_EntryPoint::librariesLoaded()
 
 void Bramble_EntryPoint::raceDefinitionsLoaded()
 {
-    // The atlas image has been decoding on a worker thread since the launch image went up; by
-    // now it is normally done.
+    // The atlas image has been decoding on a worker thread since the launch image was placed;
+    // by now it is normally done.
     atlas::SpritesheetManager::whenDecoded(this, [this](bool ok, const QString &imageFile) {
         guarded([this, ok, imageFile] {
             if (ok)

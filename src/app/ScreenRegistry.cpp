@@ -4,13 +4,13 @@
 #include "screens/menu/SplashScreen.h"
 #include "screens/online/AboutScreen.h"
 #include "screens/online/PollScreen.h"
+#include "screens/online/PrivacyScreen.h"
 #include "screens/online/SendScreen.h"
 #include "screens/online/SettingsScreen.h"
 #include "screens/online/VideoScreen.h"
 #include "screens/online/VideoSelectionScreen.h"
 #include "screens/photo/CameraInfoScreen.h"
 #include "screens/photo/CameraScreen.h"
-#include "screens/photo/SendImageScreen.h"
 #include "screens/photo/StickerScreen.h"
 #include "screens/race/CloseUpScreen.h"
 #include "screens/race/DogPickerScreen.h"
@@ -22,17 +22,11 @@
 
 QList<ScreenClass> ScreenRegistry::screens()
 {
-    // The photo send form is no registered screen: the sticker editor's send button opens it
-    // on top of the editor.
-    StickerScreen::sendFormFactory = [](std::function<void()> whenLeft) -> DisplayObject * {
-        auto *form = new SendImageScreen;
-        form->signal.add(std::move(whenLeft));
-        return form;
-    };
     return {
         ScreenClass::of<SplashScreen>(),
         ScreenClass::of<MenuScreen>(),
         ScreenClass::of<AboutScreen>(),
+        ScreenClass::of<PrivacyScreen>(),
         ScreenClass::of<VideoScreen>(),
         ScreenClass::of<SettingsScreen>(),
         ScreenClass::of<VideoSelectionScreen>(),

@@ -16,21 +16,31 @@ class Bitmap;
 // drawn over white. Paths that climb out of their folder ("..") or are absolute are refused.
 //
 // An instance loads or downloads one image at a time; `signal` fires exactly once per request,
-// on a later turn, with the image or with a null image on any failure.
+// on a later turn, with the image or with a null image on any failure. Downloads are decoded
+// on a worker thread.
 class BitmapFile : public QObject
 {
     Q_OBJECT
 public:
     static inline const QString DEFAULT_NAME = QStringLiteral("something/something.png");
     static constexpr int JPEG_QUALITY = 50;
+    // A downloaded picture (a video's thumbnail is some 100 KB, at most a few hundred thousand
+    // pixels): larger bodies are dropped as they arrive, larger pictures refused undecoded.
+    static constexpr qint64 MAX_DOWNLOAD_BYTES = 8 * 1024 * 1024;
+    static constexpr qint64 MAX_DOWNLOAD_PIXELS = 2048 * 2048;
 
     explicit BitmapFile(QObject *parent = nullptr);
     ~BitmapFile() override;
 
-    // Encodes and writes into the storage folder (folders are created); a failure leaves the
-    // file absent. With dispose the image's pixels are freed afterwards.
-    static void save(QImage &img_bmd, const QString &path_name, bool dispose = false);
-    static void save(const QImage &img_bmd, const QString &path_name);
+    // Encodes and writes into the storage folder (folders are created); false, with a line
+    // saying what failed, when it cannot (the file is then absent). With dispose the image's
+    // pixels are freed afterwards.
+    static bool save(QImage &img_bmd, const QString &path_name, bool dispose = false);
+    static bool save(const QImage &img_bmd, const QString &path_name);
+    // The same, and a JPEG comes out smaller than `below` bytes (0: any size): encoded again at
+    // lower qualities, down to MIN_FIT_QUALITY, then at smaller sizes, until it fits.
+    static bool saveWithin(const QImage &img_bmd, const QString &path_name, qint64 below);
+    static constexpr int MIN_FIT_QUALITY = 30;
     // The first existing file for the path (storage, then installed), or an empty text.
     static QString find_file(const QString &path_name);
     // Whether the file exists; of a longer path only the folder and the name count.

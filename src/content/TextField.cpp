@@ -29,11 +29,11 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     setTextWidth(m_box.width());
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::Alignment(def.align));
-    if (isOneLineInput()) {
+    if (isOneLineInput())
         option.setWrapMode(QTextOption::NoWrap);
-        // Tells itemChange about the placing transform, so the scroll can go in front of it.
+    // Tells itemChange about the placing transform, so an input's scroll can go in front of it.
+    if (m_input)
         setFlag(ItemSendsGeometryChanges);
-    }
     if (!m_input)
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // a word wider than the box breaks too
     document()->setDefaultTextOption(option);
@@ -43,9 +43,13 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_autoSize)
             fitHeight();
-        if (isOneLineInput()) {
-            // Whatever brought the text in (typing, pasting, dropping, the input method, code).
-            keepOnOneLine();
+        // Whatever brought the text in (typing, pasting, dropping, the input method, code).
+        if (m_input && !m_editing) {
+            m_editing = true;
+            if (isOneLineInput())
+                keepOnOneLine();
+            keepWithinMaxBytes();
+            m_editing = false;
             scrollToCaret();
         }
     });
@@ -241,9 +245,9 @@ void TextField::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
 {
     painter->save();
     painter->setClipRect(m_box, Qt::IntersectClip);
-    if (isOneLineInput()) {
+    if (m_input) {
         // Without the dashed focus outline: it would frame the scrolled text rather than the
-        // box and, at either end of a long text, cover the caret.
+        // box and cover the caret at the box's edges; the caret shows where the typing goes.
         QStyleOptionGraphicsItem plain(*option);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         QGraphicsTextItem::paint(painter, &plain, widget);
@@ -290,19 +294,31 @@ void TextField::keepOnOneLine()
 
 void TextField::scrollToCaret()
 {
-    if (!isOneLineInput())
+    if (!m_input)
         return;
     document()->size(); // lays the text out if it is not yet
+    const QRectF caret = inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    if (!isOneLineInput()) {
+        // A box of several lines follows the caret up and down, never past the text's ends.
+        const double height = m_box.height();
+        double scroll = m_scrollY;
+        if (caret.top() < scroll)
+            scroll = caret.top();
+        else if (caret.bottom() > scroll + height)
+            scroll = caret.bottom() - height;
+        const double highest = std::max(0.0, std::max(document()->size().height(), caret.bottom()) - height);
+        setScroll(0, std::clamp(scroll, 0.0, highest));
+        return;
+    }
     const QTextBlock block = document()->firstBlock();
     const QTextLayout *layout = block.layout();
     if (!layout || layout->lineCount() == 0) {
-        setScroll(0);
+        setScroll(0, 0);
         return;
     }
     const QTextLine line = layout->lineAt(0);
     const double left = layout->position().x() + line.naturalTextRect().left();
     const double right = left + line.naturalTextWidth();
-    const QRectF caret = inputMethodQuery(Qt::ImCursorRectangle).toRectF();
     const double width = m_box.width();
     double scroll = m_scroll;
     if (caret.left() < scroll)
@@ -313,28 +329,67 @@ void TextField::scrollToCaret()
     // at the end of a long one brings its start back in rather than leaving the box half empty.
     const double lowest = std::min(0.0, left);
     const double highest = std::max(lowest, std::max({width, right, caret.right()}) - width);
-    setScroll(std::clamp(scroll, lowest, highest));
+    setScroll(std::clamp(scroll, lowest, highest), 0);
 }
 
-void TextField::setScroll(double scroll)
+void TextField::setScroll(double x, double y)
 {
-    if (scroll == m_scroll)
+    if (x == m_scroll && y == m_scrollY)
         return;
     prepareGeometryChange();
-    m_scroll = scroll;
-    m_box.moveLeft(scroll);
+    m_scroll = x;
+    m_scrollY = y;
+    m_box.moveTopLeft(QPointF(x, y));
     // Item coordinates stay the document's, so the editor's hit-testing, caret repaints and
     // input-method rectangles need no translating; only the placing moves the text under the box.
     m_applyingScroll = true;
-    setTransform(QTransform::fromTranslate(-scroll, 0) * m_placement);
+    setTransform(QTransform::fromTranslate(-x, -y) * m_placement);
     m_applyingScroll = false;
+}
+
+void TextField::setMaxBytes(int bytes)
+{
+    m_maxBytes = bytes;
+    if (m_input && !m_editing) {
+        m_editing = true;
+        keepWithinMaxBytes();
+        m_editing = false;
+    }
+}
+
+void TextField::keepWithinMaxBytes()
+{
+    if (m_maxBytes <= 0)
+        return;
+    qsizetype excess = toPlainText().toUtf8().size() - m_maxBytes;
+    if (excess <= 0)
+        return;
+    // What was just typed or pasted ends at the caret: the end of it goes, a character at a
+    // time (never half of one), until the text fits.
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    cursor.joinPreviousEditBlock();
+    while (excess > 0) {
+        if (cursor.position() == 0)
+            cursor.movePosition(QTextCursor::End);
+        QTextCursor character = cursor;
+        character.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        const qsizetype bytes = character.selectedText().toUtf8().size();
+        if (bytes == 0)
+            break;
+        character.removeSelectedText();
+        cursor = character;
+        excess -= bytes;
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
 QVariant TextField::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (change == ItemTransformChange && isOneLineInput() && !m_applyingScroll) {
+    if (change == ItemTransformChange && m_input && !m_applyingScroll) {
         m_placement = value.value<QTransform>();
-        return QVariant::fromValue(QTransform::fromTranslate(-m_scroll, 0) * m_placement);
+        return QVariant::fromValue(QTransform::fromTranslate(-m_scroll, -m_scrollY) * m_placement);
     }
     return QGraphicsTextItem::itemChange(change, value);
 }
@@ -342,7 +397,7 @@ QVariant TextField::itemChange(GraphicsItemChange change, const QVariant &value)
 QPainterPath TextField::shape() const
 {
     // The text's own rectangle reaches past the box once it scrolls; a press counts where it shows.
-    if (!isOneLineInput())
+    if (!m_input)
         return QGraphicsTextItem::shape();
     QPainterPath path;
     path.addRect(m_box);
@@ -351,7 +406,7 @@ QPainterPath TextField::shape() const
 
 bool TextField::contains(const QPointF &point) const
 {
-    if (!isOneLineInput())
+    if (!m_input)
         return QGraphicsTextItem::contains(point);
     return m_box.contains(point);
 }

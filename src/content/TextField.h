@@ -20,8 +20,11 @@
 // so a long text grows it downwards instead of being cut.
 // A single-line input field is a one-line text box: it never wraps, takes no line breaks
 // (Return is left to others; pasted breaks become spaces) and scrolls its text sideways inside
-// the box so the caret always shows. The box stays where the art put it; in the field's own
-// coordinates (the document's) it moves by the scroll, which is why box() can start right of 0.
+// the box so the caret always shows. A multi-line input wraps and scrolls its text up and down
+// so the caret always shows. The box stays where the art put it; in the field's own
+// coordinates (the document's) it moves by the scroll, which is why box() can start right of 0
+// or below it. Input fields draw no focus frame: the caret shows where the typing goes.
+// An input may hold at most maxBytes() bytes of UTF-8: typing or pasting past it is cut.
 class TextField : public QGraphicsTextItem
 {
     Q_OBJECT
@@ -41,8 +44,12 @@ public:
     bool isSingleLine() const { return m_singleLine; }
     // An input field that holds one line and scrolls sideways.
     bool isOneLineInput() const { return m_input && m_singleLine; }
-    // How far the text is scrolled left under the box.
+    // How far the text is scrolled left (one-line inputs) or up (multi-line inputs) under the box.
     double scroll() const { return m_scroll; }
+    double scrollY() const { return m_scrollY; }
+    // The most UTF-8 bytes an input takes (0: no limit); a longer text already in is cut.
+    int maxBytes() const { return m_maxBytes; }
+    void setMaxBytes(int bytes);
     bool autoSize() const { return m_autoSize; }
     // Fits the box's height to the text now and after every later change of it.
     void setAutoSize(bool on);
@@ -85,7 +92,8 @@ private:
     void keepOnOneLine();
     void scrollToCaret();
     void onTheLine(QGraphicsSceneMouseEvent *event) const;
-    void setScroll(double scroll);
+    void setScroll(double x, double y);
+    void keepWithinMaxBytes();
 
     void setPlainTextFitted(const QString &text);
     void fitToBox();
@@ -104,9 +112,12 @@ private:
     bool m_sourceIsHtml = false;
     bool m_html;
     bool m_input;
-    // One-line inputs: the scroll, and the transform that places the unscrolled box (set by
+    // Inputs: the scroll, and the transform that places the unscrolled box (set by
     // whoever places the field), which the scroll is put in front of.
     double m_scroll = 0;
+    double m_scrollY = 0;
     QTransform m_placement;
     bool m_applyingScroll = false;
+    int m_maxBytes = 0;
+    bool m_editing = false; // while the field corrects its own text
 };

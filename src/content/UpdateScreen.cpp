@@ -122,9 +122,11 @@ void UpdateScreen::compare()
         Log::line(QStringLiteral("[ UpdateScreen ] The versions list has %1 entries; only the first %2 count")
                       .arg(fetched.size()).arg(MAX_ENTRIES));
     for (size_t i = 0; i < std::min(fetched.size(), size_t(MAX_ENTRIES)); ++i) {
-        // Entries pair by position, whatever their names.
+        // Entries pair by position, whatever their names. A lower number than the stored one
+        // counts as much as a higher one: a server that was reset or repaired must be able to
+        // mend the devices that stored what it served before.
         const qint64 old = i < stored.size() ? timestampOf(stored[i]) : 0;
-        if (timestampOf(fetched[i]) <= old)
+        if (timestampOf(fetched[i]) == old)
             continue;
         const QString name = QString::fromUtf8(fetched[i].attribute("xml").value());
         // The name becomes a file path in the cache: anything but a plain name is refused.

@@ -12,7 +12,8 @@ class XMLUpdate;
 
 // The content update run at every start, before the settings load: fetches the server's
 // versions list, compares it by position with the stored list, fetches each document whose
-// number rose (one at a time, 0.1 s apart) into the cache, then stores the list. Never shown.
+// number changed, up or down (one at a time, 0.1 s apart), into the cache, then stores the
+// list. Never shown.
 // `signal` fires once when it is over, whatever the outcome; any failure only ends it early.
 class UpdateScreen : public State
 {

@@ -1,5 +1,7 @@
 #include "XMLUpdate.h"
 
+#include "DocumentShape.h"
+
 #include "platform/io/BrambleError.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Log.h"
@@ -76,21 +78,25 @@ void XMLUpdate::cancel()
     m_loader = nullptr;
 }
 
-bool XMLUpdate::fitsShippedCopy(const QString &relativePath, const pugi::xml_document &document)
+QString XMLUpdate::lacksOfShippedCopy(const QString &relativePath, const pugi::xml_document &document)
 {
     const XmlDocument shipped = XmlLoader::parseFile(Storage::appFile(relativePath));
     if (!shipped)
-        return true;
-    return qstrcmp(shipped->document_element().name(), document.document_element().name()) == 0;
+        return {};
+    return DocumentShape::firstMissing(*shipped, document);
 }
 
 void XMLUpdate::done(XmlDocument document)
 {
-    if (document && !fitsShippedCopy(m_relativePath, *document)) {
-        // Kept out of the cache, where it would win over every later shipped copy.
-        Log::line(QStringLiteral("[ XMLUpdate ] Refusing '%1': its root element is not the shipped copy's")
-                      .arg(m_relativePath));
-        document.reset();
+    if (document) {
+        // Kept out of the cache, where it would win over every later shipped copy: a document
+        // that lacks a text (or is some other page altogether) would blank it for good.
+        const QString missing = lacksOfShippedCopy(m_relativePath, *document);
+        if (!missing.isEmpty()) {
+            Log::line(QStringLiteral("[ XMLUpdate ] Refusing '%1': it lacks %2 of the shipped copy")
+                          .arg(m_relativePath, missing.left(200)));
+            document.reset();
+        }
     }
     if (document && !writeCached(m_relativePath, *document)) {
         Log::line(QStringLiteral("[ XMLUpdate ] Could not write '%1'").arg(m_relativePath));
@@ -120,11 +126,21 @@ XmlDocument XMLUpdate::quickLoadXML(const QString &path)
     const QString cached = Storage::privateFile(relative);
     if (QFileInfo::exists(cached)) {
         QString error;
-        if (XmlDocument document = XmlLoader::parseFile(cached, &error))
-            return document;
-        // A damaged cached copy must not stop start-up: the shipped copy stands in.
-        Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' is unreadable (%2); using the shipped copy")
-                      .arg(relative, error));
+        if (XmlDocument document = XmlLoader::parseFile(cached, &error)) {
+            // A copy stored before this version of the app lacks the texts it added (a new
+            // dialog would show blank labels): the shipped copy stands in until the server
+            // publishes a complete one. The versions list is the server's own and has no shape.
+            const QString missing = relative == QLatin1String("xml/versions.xml") ? QString()
+                                                                                   : lacksOfShippedCopy(relative, *document);
+            if (missing.isEmpty())
+                return document;
+            Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' lacks %2 of the shipped copy; using the shipped copy")
+                          .arg(relative, missing.left(200)));
+        } else {
+            // A damaged cached copy must not stop start-up: the shipped copy stands in.
+            Log::line(QStringLiteral("[ XMLUpdate ] Cached '%1' is unreadable (%2); using the shipped copy")
+                          .arg(relative, error));
+        }
     }
     const QString shipped = Storage::appFile(relative);
     QString error;

@@ -21,8 +21,9 @@ public:
     // Fetches url (with a random cache-defeating query) and, when it parses, writes it to the
     // cache under "xml/" + its file name; xml_ready() follows on a later turn either way.
     // Only a plain document name ("xml/<letters, digits, _ or ->.xml") is ever written, and
-    // only a document whose root element is the shipped copy's (a login page served in its
-    // place is refused). A body over MAX_DOCUMENT_BYTES is refused unread.
+    // only a document that carries what the shipped copy carries (DocumentShape: a login page
+    // or an empty language document served in its place is refused). A body over
+    // MAX_DOCUMENT_BYTES is refused as it arrives.
     void replaceXML(const QString &url);
     // Stops a fetch under way: nothing is written and xml_ready does not follow.
     void cancel();
@@ -41,9 +42,9 @@ public:
     static bool isPlainName(const QString &name);
     // Writes a document into the private storage folder atomically; false when the write failed.
     static bool writeCached(const QString &relativePath, const pugi::xml_document &document);
-    // Whether a fetched document may replace relativePath: its root element is the one the
-    // shipped copy has (any root when nothing of that name is shipped).
-    static bool fitsShippedCopy(const QString &relativePath, const pugi::xml_document &document);
+    // What a fetched document for relativePath lacks of the shipped copy (DocumentShape), empty
+    // when it may replace it (always when nothing of that name is shipped).
+    static QString lacksOfShippedCopy(const QString &relativePath, const pugi::xml_document &document);
 
 signals:
     void xml_ready();

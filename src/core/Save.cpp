@@ -19,6 +19,7 @@ void Save::init()
         s_store->setReal(QStringLiteral("volume"), 1);
         for (int track = 1; track <= TRACKS; ++track)
             s_store->setInteger(bestScoreKey(track), 0);
+        s_store->setInteger(QStringLiteral("sending"), 1);
     }
     s_store->flush();
 }
@@ -64,3 +65,9 @@ void Save::setBestScore(int track, int score)
     if (!key.isEmpty())
         store().setInteger(key, score);
 }
+
+bool Save::sending()
+{
+    return !store().contains(QStringLiteral("sending")) || store().integer(QStringLiteral("sending")) != 0;
+}
+void Save::setSending(bool on) { store().setInteger(QStringLiteral("sending"), on ? 1 : 0); }

@@ -4,8 +4,9 @@
 
 class KeyValueStore;
 
-// The values kept on the device: language, sound volume and the best score of each track.
-// Every write goes straight to the store "bramble_data".
+// The values kept on the device: language, sound volume, the best score of each track and
+// whether a grown-up allows sending messages and photos. Every write goes straight to the store
+// "bramble_data".
 class Save
 {
 public:
@@ -26,6 +27,10 @@ public:
     static void setBestScore(int track, int score);
     // The stored value's name for track 1 to 3 ("map1score" ...); empty for any other.
     static QString bestScoreKey(int track);
+    // On unless a grown-up has switched it off; a store written before the switch existed
+    // reads as on.
+    static bool sending();
+    static void setSending(bool on);
 
     static KeyValueStore &store();
     // Tests reopen the store as a restart would.

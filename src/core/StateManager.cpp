@@ -107,14 +107,22 @@ State *StateManager::build(const QString &name, const ScreenClass &screen, bool 
     }
     // The switch is the boundary where a screen's programming error stops: thrown further it
     // would unwind through Qt's event loop and abort the app.
-    if (State *broken = m_current) {
-        m_current = nullptr;
-        broken->removeFromParent();
-        broken->deleteLater();
-    }
+    dropCurrent();
     Log::line(QStringLiteral("[ StateManager ] State '%1' failed: %2").arg(name, message));
     emit buildFailed(name, message);
     return nullptr;
+}
+
+void StateManager::dropCurrent()
+{
+    StateManager *manager = existing();
+    if (!manager)
+        return;
+    if (State *broken = manager->m_current) {
+        manager->m_current = nullptr;
+        broken->removeFromParent();
+        broken->deleteLater();
+    }
 }
 
 void StateManager::switchTo(const QString &name)

@@ -33,6 +33,9 @@ public:
     static void stateTransition(const ScreenClass &screen, const TransitionFactory &type);
 
     static State *current();
+    // Takes the current screen away (its purge runs), leaving none current: a screen whose
+    // callback failed goes, so that its listeners cannot fail again.
+    static void dropCurrent();
     static QStringList registeredNames();
 
 signals:

@@ -18,6 +18,8 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
         // Clients close the connection after each reply, so stop() never waits out an idle
         // keep-alive connection (5 s in this cpp-httplib).
         res.set_header("Connection", "close");
+        if (!reply.location.empty())
+            res.set_header("Location", reply.location);
         switch (reply.delivery) {
         case Delivery::Whole:
         case Delivery::Silent:
@@ -25,24 +27,47 @@ HttpTestServer::HttpTestServer() : m_server(std::make_unique<httplib::Server>())
             break;
         // A media type cpp-httplib does not compress: compression would hold the bytes back.
         case Delivery::Trickle:
-            res.set_chunked_content_provider("application/octet-stream", [this, body = reply.body](size_t offset, httplib::DataSink &sink) {
+            res.set_chunked_content_provider("application/octet-stream", [this, path = req.path, body = reply.body](size_t offset, httplib::DataSink &sink) {
                 if (isStopping())
                     return false;
                 const char byte = body.isEmpty() ? ' ' : body.at(int(offset % size_t(body.size())));
                 std::this_thread::sleep_for(std::chrono::milliseconds(offset ? 200 : 0));
+                countSent(path, 1);
                 return sink.write(&byte, 1);
             });
             break;
         case Delivery::Huge:
             res.set_content_provider(size_t(reply.hugeBytes), "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink &sink) {
+                                     [this, path = req.path](size_t offset, size_t length, httplib::DataSink &sink) {
                 if (isStopping())
                     return false;
                 static const std::string chunk(64 * 1024, ' ');
                 (void)offset;
-                return sink.write(chunk.data(), std::min(length, chunk.size()));
+                const size_t n = std::min(length, chunk.size());
+                countSent(path, qint64(n));
+                return sink.write(chunk.data(), n);
             });
             break;
+        case Delivery::Stream: {
+            // 64 KB pieces of the body repeated (spaces without one), in a media type that
+            // cpp-httplib does not compress.
+            std::string piece;
+            const std::string pattern = reply.body.isEmpty() ? std::string(" ") : reply.body.toStdString();
+            while (piece.size() < 64 * 1024)
+                piece += pattern;
+            res.set_chunked_content_provider("application/octet-stream", [this, path = req.path, piece, total = reply.hugeBytes](size_t offset, httplib::DataSink &sink) {
+                if (isStopping())
+                    return false;
+                if (qint64(offset) >= total) {
+                    sink.done();
+                    return true;
+                }
+                const size_t n = size_t(std::min<qint64>(qint64(piece.size()), total - qint64(offset)));
+                countSent(path, qint64(n));
+                return sink.write(piece.data(), n);
+            });
+            break;
+        }
         }
     };
     m_server->Get(".*", route);
@@ -130,6 +155,19 @@ int HttpTestServer::requestCount(const std::string &path) const
     return count;
 }
 
+qint64 HttpTestServer::bytesSent(const std::string &path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_sent.find(path);
+    return it == m_sent.end() ? 0 : it->second;
+}
+
+void HttpTestServer::countSent(const std::string &path, qint64 bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_sent[path] += bytes;
+}
+
 int HttpTestServer::totalRequests() const
 {
     std::lock_guard lock(m_mutex);
@@ -146,6 +184,7 @@ void HttpTestServer::clearCounts()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_sent.clear();
 }
 
 HttpTestServer::Reply HttpTestServer::handle(const Request &request)

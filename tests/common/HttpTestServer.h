@@ -39,8 +39,9 @@ public:
     };
     // How a reply is sent: whole; never (the request is held until the server stops); the
     // headers and then the body a byte every 200 ms, without end; the headers declaring
-    // hugeBytes and then that many bytes as fast as the client reads.
-    enum class Delivery { Whole, Silent, Trickle, Huge };
+    // hugeBytes and then that many bytes as fast as the client reads; hugeBytes as fast as the
+    // client reads in chunks, declaring no length (the body repeats `body`, if any).
+    enum class Delivery { Whole, Silent, Trickle, Huge, Stream };
     struct Reply
     {
         int status = 200;
@@ -48,6 +49,7 @@ public:
         std::string contentType = "text/xml";
         Delivery delivery = Delivery::Whole;
         qint64 hugeBytes = 0;
+        std::string location{};  // a Location header (for a redirect), when not empty
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -69,12 +71,15 @@ public:
     void setSilent(bool silent);
 
     int requestCount(const std::string &path) const;
+    // Body bytes handed to the network for path so far (Trickle, Huge and Stream replies).
+    qint64 bytesSent(const std::string &path) const;
     int totalRequests() const;
     std::vector<Request> requests() const;
     void clearCounts();
 
 private:
     Reply handle(const Request &request);
+    void countSent(const std::string &path, qint64 bytes);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -83,6 +88,7 @@ private:
     std::condition_variable m_wake;
     std::map<std::string, Handler> m_handlers;
     std::vector<Request> m_requests;
+    std::map<std::string, qint64> m_sent;
     bool m_silent = false;
     bool m_stopping = false;
 };

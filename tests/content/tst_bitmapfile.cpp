@@ -1,4 +1,5 @@
 #include "TestContentServer.h"
+#include "common/HttpTestServer.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "content/BitmapFile.h"
@@ -106,6 +107,38 @@ private slots:
             QCOMPARE(reader.format(), format);
             QCOMPARE(reader.size(), QSize(40, 30));
         }
+    }
+
+    // A JPEG that must stay under a number of bytes is encoded again, at lower qualities and
+    // then smaller, until it does; one that fits is written as ever.
+    void saveWithinALimit_data()
+    {
+        QTest::addColumn<double>("share");   // the limit, as a share of the size at quality 50
+        QTest::addColumn<bool>("smaller");   // whether the picture had to shrink
+        QTest::newRow("fits as it is") << 1.5 << false;
+        QTest::newRow("a lower quality is enough") << 0.9 << false;
+        QTest::newRow("smaller as well") << 0.3 << true;
+    }
+    void saveWithinALimit()
+    {
+        QFETCH(double, share);
+        QFETCH(bool, smaller);
+        QImage noise(400, 300, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xff000000u | (seed >> 8));
+            }
+        QVERIFY(BitmapFile::save(noise, QStringLiteral("img/full.jpg")));
+        const QString dir = m_storage->path() + QStringLiteral("/img/");
+        const qint64 full = QFileInfo(dir + "full.jpg").size();
+        const qint64 limit = qint64(full * share);
+        QVERIFY(BitmapFile::saveWithin(noise, QStringLiteral("img/fitted.jpg"), limit));
+        const QFileInfo fitted(dir + "fitted.jpg");
+        QVERIFY2(fitted.size() < limit, qPrintable(QString("%1 of %2").arg(fitted.size()).arg(limit)));
+        QCOMPARE(fitted.size() == full, share > 1);
+        QCOMPARE(QImageReader(fitted.filePath()).size() != noise.size(), smaller);
     }
 
     // JPEG files come out with the picture's colours whatever its pixel format (32-bit rows go
@@ -243,6 +276,47 @@ private slots:
         QVERIFY(results.waitForOne());
         QCOMPARE(results.images.first().isNull(), missing);
         QCOMPARE(QFileInfo(m_storage->filePath(name)).isFile(), autoSave && !storeFails && !missing);
+    }
+
+    // A server that sends more than any picture needs: the transfer stops as it arrives, a
+    // picture of too many pixels is refused from its header; the caller gets no picture, once.
+    void hostileDownloads_data()
+    {
+        using D = HttpTestServer::Delivery;
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QSize>("size"); // of the JPEG sent whole
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("at the pixel cap") << int(D::Whole) << QSize(2048, 2048) << true;
+        QTest::newRow("over the pixel cap, in a few KB") << int(D::Whole) << QSize(5600, 5600) << false;
+        QTest::newRow("1 GB without a length") << int(D::Stream) << QSize() << false;
+        QTest::newRow("1 GB declared") << int(D::Huge) << QSize() << false;
+    }
+    void hostileDownloads()
+    {
+        QFETCH(int, delivery);
+        QFETCH(QSize, size);
+        QFETCH(bool, arrives);
+        HttpTestServer server;
+        if (size.isValid()) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor(90, 160, 200));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, "JPEG", 50));
+            server.setReply("/media/p.jpg", bytes, 200, "image/jpeg");
+        } else {
+            server.setDelivery("/media/p.jpg", HttpTestServer::Delivery(delivery), 1024LL * 1024 * 1024);
+        }
+        BitmapFile file;
+        Results results(file);
+        file.download(QUrl(server.url("media/p.jpg")));
+        QVERIFY(results.waitForOne());
+        QCOMPARE(!results.images.first().isNull(), arrives);
+        if (arrives)
+            QCOMPARE(results.images.first().size(), size);
+        QVERIFY2(server.bytesSent("/media/p.jpg") < BitmapFile::MAX_DOWNLOAD_BYTES + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent("/media/p.jpg"))));
     }
 
     void clearBitmapFreesThePixelsOnRemoval()

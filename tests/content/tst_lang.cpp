@@ -105,9 +105,15 @@ void TestLang::cachedCopy_data()
 {
     QTest::addColumn<QByteArray>("cached");
     QTest::addColumn<QString>("expected");
-    const QByteArray newer = "<xml><language id=\"cy\"><voice_btn>Llais newydd</voice_btn></language></xml>";
-    // A cached copy wins even over a newer shipped one; a damaged one gives way to the shipped copy.
+    QFile shipped(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/lang_cy.xml"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray newer = shipped.readAll().replace("<voice_btn>Llais</voice_btn>", "<voice_btn>Llais newydd</voice_btn>");
+    QVERIFY(newer.contains("Llais newydd"));
+    // A complete cached copy wins even over a newer shipped one; a damaged one, or one without
+    // the keys this version added, gives way to the shipped copy.
     QTest::newRow("newer copy") << newer << "Llais newydd";
+    QTest::newRow("without the other keys")
+        << QByteArray("<xml><language id=\"cy\"><voice_btn>Llais newydd</voice_btn></language></xml>") << "Llais";
     QTest::newRow("cut short") << newer.left(40) << "Llais";
     QTest::newRow("empty") << QByteArray() << "Llais";
     QTest::newRow("not XML") << QByteArray("<html>502 Bad Gateway") << "Llais";

@@ -101,7 +101,8 @@ private slots:
         QTest::newRow("SettingScreenMC") << "SettingScreenMC" << 1
                                          << QStringList{"lang_lbl text", "audio_lbl text", "rate_lbl text", "develop_lbl text",
                                                         "lang_btn button 2", "lang_btn/btn_txt_left text",
-                                                        "lang_btn/btn_txt_right text", "audio_btn button 2", "rate_btn button 1"};
+                                                        "lang_btn/btn_txt_right text", "audio_btn button 2", "rate_btn button 1",
+                                                        "sending_lbl text", "sending_btn button 2"};
         QTest::newRow("AboutScreenMC") << "AboutScreenMC" << 1
                                        << QStringList{"about_txt_mc clip 1", "about_txt_mc/about_txt text", "txt_size clip 1"};
         QStringList gate = {"title_txt text", "question_txt text", "message_txt text", "close_btn button 1",
@@ -111,7 +112,10 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             gate << QStringLiteral("key%1 button 1").arg(i) << QStringLiteral("key%1/key_txt text").arg(i);
         QTest::newRow("ParentalGateMC") << "ParentalGateMC" << 1 << gate;
-        for (const char *title : {"PollTitleMC", "SendTitle", "SettingsTitle", "AboutTitle"})
+        QTest::newRow("PrivacyScreenMC") << "PrivacyScreenMC" << 1
+                                         << QStringList{"privacy_txt_mc clip 1", "privacy_txt_mc/privacy_txt html", "txt_size clip 1"};
+        QTest::newRow("PrivacyBtn") << "PrivacyBtn" << 1 << QStringList{"btn_txt text"};
+        for (const char *title : {"PollTitleMC", "SendTitle", "SettingsTitle", "AboutTitle", "PrivacyTitle"})
             QTest::newRow(title) << title << 2 << QStringList();
         for (const char *button : {"PollSubmitBtn", "SendButton"})
             QTest::newRow(button) << button << 1 << QStringList();
@@ -146,6 +150,7 @@ private slots:
         QTest::newRow("SendScreenMC") << "SendScreenMC" << centred;
         QTest::newRow("SettingScreenMC") << "SettingScreenMC" << centred;
         QTest::newRow("ParentalGateMC") << "ParentalGateMC" << centred;
+        QTest::newRow("PrivacyScreenMC") << "PrivacyScreenMC" << centred;
         // Top-aligned (origin at its left middle): a 20:9 phone shows down to design y 864.
         QTest::newRow("AboutScreenMC") << "AboutScreenMC" << QRectF(260, -540 + 180, 1400, 864 - 180);
     }
@@ -177,6 +182,7 @@ private slots:
             {"SettingScreenMC", "audio_lbl", "audio_lbl"},
             {"SettingScreenMC", "rate_lbl", "rate_lbl"},
             {"SettingScreenMC", "develop_lbl", "develop_lbl"},
+            {"SettingScreenMC", "sending_lbl", "sending_lbl"},
             {"SettingScreenMC", "lang_btn/btn_txt_left", "lang_en"},
             {"SettingScreenMC", "lang_btn/btn_txt_right", "lang_cy"},
             {"SendScreenMC", "send_lbl", "send_title"},
@@ -192,6 +198,7 @@ private slots:
             {"ParentalGateMC", "message_txt", "gate_wrong"},
             {"ParentalGateMC", "close_btn/close_txt", "gate_close"},
             {"ParentalGateMC", "question_txt", "gate_question"},
+            {"PrivacyBtn", "btn_txt", "privacy_btn"},
         };
         for (const char *language : {"cy", "en"}) {
             for (const auto &[symbol, part, key] : fields)

@@ -101,6 +101,7 @@ void TestShippedDocuments::shortTexts_data()
     QTest::newRow("send_note") << QStringLiteral("Send Bramble a funny message and it might get read out in the show!") << QStringLiteral("Anfona neges ddoniol at Fidget, a falle bydd yn ei ddarllen ar y rhaglen!");
     QTest::newRow("send_confirm_title") << QStringLiteral("Thank you!") << QStringLiteral("Diolch!");
     QTest::newRow("confirm_txt") << QStringLiteral("Your message has been sent to Bramble. Would you like to send another?") << QStringLiteral("Anfonwyd dy neges at Bramble! Hoffet ti anfon un arall?");
+    QTest::newRow("confirm_txt_friend") << QStringLiteral("Your message has been sent to your friend. Would you like to send another?") << QStringLiteral("Anfonwyd dy neges at dy ffrind! Hoffet ti anfon un arall?");
     QTest::newRow("send_error_txt") << QStringLiteral("An error occurred") << QStringLiteral("Gwall yn yr ffurflen");
     QTest::newRow("sticker_cancel") << QStringLiteral("Back") << QStringLiteral("Yn ôl");
     QTest::newRow("sticker_save") << QStringLiteral("Save") << QStringLiteral("Cadw");

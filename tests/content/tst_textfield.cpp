@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -193,6 +194,11 @@ private slots:
                                                << longAddress.left(40) + " " + longAddress << 0 << 1;
         QTest::newRow("multi-line input takes Return") << 168.0 << "abc" << QList<int>{Qt::Key_Return, Qt::Key_D} << ""
                                                       << "abc\nd" << 2 << 1;
+        const QString story = QStringLiteral("Woof woof, my dog likes the park and the beach and the garden. ").repeated(5);
+        QTest::newRow("multi-line input follows the typing down") << 168.0 << story << none << "" << story << 0 << 1;
+        QTest::newRow("back to the top with Ctrl+Home")
+            << 168.0 << story << QList<int>{(Qt::ControlModifier | Qt::Key_Home).toCombined()} << "" << story << 0 << 1;
+        QTest::newRow("a long paste into several lines shows its end") << 168.0 << "" << none << story << story << 0 << 1;
     }
     void inputFieldsTakeTyping()
     {
@@ -240,6 +246,11 @@ private slots:
         QVERIFY2(caret.left() >= boxOnScene.left() - 0.01 && caret.right() <= boxOnScene.right() + 0.01,
                  qPrintable(QStringLiteral("caret %1..%2, box %3..%4").arg(caret.left()).arg(caret.right()).arg(boxOnScene.left()).arg(boxOnScene.right())));
         QVERIFY(caret.top() >= boxOnScene.top() - 0.01);
+        QVERIFY2(caret.bottom() <= boxOnScene.bottom() + 0.01,
+                 qPrintable(QStringLiteral("caret %1..%2, box %3..%4").arg(caret.top()).arg(caret.bottom()).arg(boxOnScene.top()).arg(boxOnScene.bottom())));
+        // A box of several lines scrolls down only as far as the caret needs.
+        if (height > 100)
+            QVERIFY(field->scrollY() <= std::max(0.0, field->document()->size().height() - field->box().height()) + 0.01);
         const double left = field->mapToScene(QPointF(textLeft(*field), 0)).x();
         if (start == 1)
             QCOMPARE(left, boxOnScene.left());
@@ -284,6 +295,52 @@ private slots:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(boxOnScene.left() - 20, boxOnScene.center().y()));
         QCOMPARE(field->textCursor().position(), caretAt);
         QCOMPARE(field->scroll(), scroll);
+    }
+
+    // An input takes at most its byte limit of UTF-8: typing and pasting past it stop there,
+    // never halfway through a character.
+    void inputsStopAtTheirByteLimit_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expect");
+        QTest::newRow("typing stops at the limit") << 168.0 << "abcdefghijkl" << "" << "abcdefghij";
+        QTest::newRow("a two-byte letter that would not fit") << 168.0 << "abcdefghi\u0175" << "" << "abcdefghi";
+        QTest::newRow("three-byte characters") << 64.0 << QStringLiteral("\u20ac\u20ac\u20ac\u20ac") << "" << QStringLiteral("\u20ac\u20ac\u20ac");
+        QTest::newRow("a paste is cut at its end") << 168.0 << "ab" << "cdefghijklmnop" << "abcdefghij";
+        QTest::newRow("a character outside the basic plane stays whole") << 168.0 << "abcdefg" << QStringLiteral("\U0001F436") << "abcdefg";
+    }
+    void inputsStopAtTheirByteLimit()
+    {
+        QFETCH(double, height);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expect);
+        QGraphicsScene scene;
+        auto *field = new TextField(inputDef(height));
+        field->setMaxBytes(10);
+        scene.addItem(field);
+        QGraphicsView view(&scene);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        scene.setFocusItem(field, Qt::MouseFocusReason);
+        // Key events carrying the characters (QTest's key clicks take ASCII only).
+        for (const QChar ch : typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&view, &press);
+        }
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(&view, QKeySequence::Paste);
+        }
+        QCOMPARE(field->text(), expect);
+        QVERIFY(field->text().toUtf8().size() <= 10);
+        // Deleting makes room again.
+        QTest::keyClick(&view, Qt::Key_Backspace);
+        QTest::keyClicks(&view, "z");
+        QVERIFY(field->text().endsWith('z'));
     }
 
     void undoingAPasteLeavesNoLineBreak()

@@ -2,6 +2,7 @@
 #include "common/Spin.h"
 #include "content/Lang.h"
 #include "content/UpdateScreen.h"
+#include "content/DocumentShape.h"
 #include "content/XMLUpdate.h"
 #include "platform/io/BrambleError.h"
 #include "platform/io/HttpClient.h"
@@ -36,10 +37,12 @@ private slots:
     void cachedDocumentIsTheParsedText();
     void damagedStoredListFallsBackToTheShippedOne();
     void quickLoadXML();
+    void cachedCopyWithoutNewKeysGivesWayToTheShippedOne();
     void plainNames_data();
     void plainNames();
     void foreignDocumentIsRefused_data();
     void foreignDocumentIsRefused();
+    void hostileNumbersNeverBlankTheTexts();
     void hostileServerEndsTheUpdateInTime_data();
     void hostileServerEndsTheUpdateInTime();
 
@@ -54,14 +57,35 @@ private:
         }
         return xml + "</versions>\n";
     }
-    // A document of the shape the update accepts: the root element of the shipped copy of
-    // that name ("xml" for a name the app does not ship).
+    // A document of the shape the update accepts, marked: the shipped copy of that name with
+    // the marker as the text of its first language's voice_btn (for a document that has no
+    // language, a first child `language` is added for it; for a name the app does not ship,
+    // an "xml" root holds just that).
     static QByteArray documentXml(const QString &name, const QString &marker)
     {
-        const XmlDocument shipped = XmlLoader::parseFile(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
-        const QString root = shipped ? QString::fromUtf8(shipped->document_element().name()) : QStringLiteral("xml");
-        return ("<" + root + "><language id=\"" + name.right(2) + "\"><voice_btn>" + marker
-                + "</voice_btn></language></" + root + ">").toUtf8();
+        XmlDocument document = XmlLoader::parseFile(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
+        if (!document) {
+            document = std::make_shared<pugi::xml_document>();
+            document->append_child("xml");
+        }
+        pugi::xml_node root = document->document_element();
+        pugi::xml_node language = root.child("language");
+        if (!language) {
+            language = root.prepend_child("language");
+            language.append_attribute("id") = name.right(2).toUtf8().constData();
+        }
+        pugi::xml_node voice = language.child("voice_btn");
+        if (!voice)
+            voice = language.append_child("voice_btn");
+        voice.text().set(marker.toUtf8().constData());
+        return XmlLoader::serialise(*document);
+    }
+    // The shipped copy of a document with one change made by edit.
+    static QByteArray shippedWith(const QString &name, const std::function<void(pugi::xml_node root)> &edit)
+    {
+        const XmlDocument document = XmlLoader::parseFile(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
+        edit(document->document_element());
+        return XmlLoader::serialise(*document);
     }
     void serve(const QStringList &serverList, const QStringList &failing = {})
     {
@@ -147,6 +171,30 @@ void TestUpdate::foreignDocumentIsRefused_data()
     QTest::newRow("a login page for lang_cy") << "lang_cy" << QByteArray("<html><body><p>Log in</p></body></html>") << false;
     QTest::newRow("a versions list for en-vod") << "en-vod" << QByteArray("<versions/>") << false;
     QTest::newRow("the right root") << "lang_cy" << documentXml("lang_cy", "from the server lang_cy") << true;
+    QTest::newRow("an empty language document") << "lang_en" << QByteArray("<xml/>") << false;
+    QTest::newRow("a language without one key") << "lang_cy" << shippedWith("lang_cy", [](pugi::xml_node root) {
+        root.child("language").remove_child("poll_button");
+    }) << false;
+    QTest::newRow("a key without its text") << "lang_en" << shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").child("poll_button").text().set("  ");
+    }) << false;
+    QTest::newRow("a language without its id") << "lang_en" << shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").remove_attribute("id");
+    }) << false;
+    QTest::newRow("a language with a new key") << "lang_en" << shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").append_child("new_key").text().set("New");
+    }) << true;
+    QTest::newRow("settings without a library's location") << "settings" << shippedWith("settings", [](pugi::xml_node root) {
+        for (pugi::xml_node swf : root.child("swfAssets").children("swf"))
+            swf.remove_attribute("loc");
+    }) << false;
+    QTest::newRow("a video list with a second video") << "en-vod" << shippedWith("en-vod", [](pugi::xml_node root) {
+        pugi::xml_node online = root.last_child();
+        online.append_copy(online.child("video"));
+    }) << true;
+    QTest::newRow("a video list without its videos") << "en-vod" << shippedWith("en-vod", [](pugi::xml_node root) {
+        root.last_child().remove_child("video");
+    }) << false;
 }
 
 // A well-formed document whose root element is not the shipped copy's is not cached, and its
@@ -165,6 +213,72 @@ void TestUpdate::foreignDocumentIsRefused()
     if (!kept)
         QCOMPARE(XMLUpdate::quickLoadXML("xml/" + name + ".xml")->document_element().name(),
                  XmlLoader::parseFile(Storage::appFile("xml/" + name + ".xml"))->document_element().name());
+}
+
+// A server that lists every document at 999999999 and serves an empty document for each: no
+// text is lost, and the real server's numbers still count afterwards. A device that stored
+// such documents before is mended by the real server, whose numbers are lower.
+void TestUpdate::hostileNumbersNeverBlankTheTexts()
+{
+    const auto texts = [] {
+        QStringList found;
+        for (const QString &language : {Lang::LANG_EN, Lang::LANG_CY}) {
+            Lang::setLanguage(language);
+            found << Lang::text("poll_button") << Lang::text("internet_confirm");
+        }
+        return found;
+    };
+    const QStringList shippedTexts = texts();
+    QVERIFY(!shippedTexts.contains(QString()));
+
+    QStringList hostile = shippedList();
+    for (QString &entry : hostile)
+        entry = entry.section('=', 0, 0) + "=999999999";
+    m_server->setReply("/app/xml/versions.xml", versionsXml(hostile));
+    for (const QString &entry : hostile)
+        m_server->setReply(("/app/xml/" + entry.section('=', 0, 0) + ".xml").toStdString(), "<xml/>");
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments().size(), hostile.size());
+    QCOMPARE(storedFiles(), QStringList({"xml/versions.xml"}));
+    QCOMPARE(storedList(), shippedList());
+    QCOMPARE(texts(), shippedTexts);
+
+    // The real server is back, at the shipped numbers: nothing to fetch.
+    m_server->clearCounts();
+    serve(shippedList());
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), QStringList());
+
+    // A device that stored the empty documents and their numbers: the real server's lower
+    // numbers bring its documents back.
+    QFile list(Storage::privateFile("xml/versions.xml"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(versionsXml(hostile));
+    list.close();
+    for (const QString name : {"lang_en", "lang_cy"}) {
+        QFile document(Storage::privateFile("xml/" + name + ".xml"));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("<xml/>");
+    }
+    // Before the server mends it, the shipped copy already stands in for the empty ones.
+    Lang::setLanguage(Lang::LANG_EN);
+    QCOMPARE(Lang::text("poll_button"), shippedTexts[0]);
+    m_server->clearCounts();
+    const QStringList names = [&] {
+        QStringList n;
+        for (const QString &entry : shippedList())
+            n << entry.section('=', 0, 0);
+        return n;
+    }();
+    for (const QString &name : names) {
+        QFile shipped(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/") + name + ".xml");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        m_server->setReply(("/app/xml/" + name + ".xml").toStdString(), shipped.readAll());
+    }
+    QVERIFY(runUpdate());
+    QCOMPARE(fetchedDocuments(), names);
+    QCOMPARE(storedList(), shippedList());
+    QCOMPARE(texts(), shippedTexts);
 }
 
 void TestUpdate::hostileServerEndsTheUpdateInTime_data()
@@ -269,15 +383,17 @@ void TestUpdate::update_data()
 
     const QStringList shipped{"lang_en=4", "lang_cy=4", "en-vod=3", "cy-vod=3", "settings=1", "games=1", "wufoo=1"};
     QTest::newRow("nothing new") << shipped << QStringList() << QStringList() << QStringList() << QStringList();
-    QTest::newRow("older numbers") << raised(shipped, {"lang_en=3", "games=0"}) << QStringList() << QStringList()
-                                   << QStringList() << QStringList();
+    // A lower number is taken too: a server that was reset or repaired mends the device.
+    QTest::newRow("lower numbers") << raised(shipped, {"lang_en=3", "games=0"}) << QStringList()
+                                   << QStringList({"lang_en", "games"}) << QStringList({"games", "lang_en"})
+                                   << raised(shipped, {"lang_en=3", "games=0"});
     QTest::newRow("lang_cy raised") << raised(shipped, {"lang_cy=5"}) << QStringList() << QStringList({"lang_cy"})
                                     << QStringList({"lang_cy"}) << raised(shipped, {"lang_cy=5"});
     QTest::newRow("extra entry at the end") << raised(shipped, {"extra=1"}) << QStringList() << QStringList({"extra"})
                                             << QStringList({"extra"}) << raised(shipped, {"extra=1"});
-    // Paired by position: settings (2) meets lang_en (4) and is not fetched; lang_en (5) meets
+    // Paired by position: settings (4) meets lang_en (4) and is not fetched; lang_en (5) meets
     // en-vod (3) and cy-vod (3) meets settings (1), so both are.
-    const QStringList reordered{"settings=2", "lang_cy=4", "lang_en=5", "en-vod=3", "cy-vod=3", "games=1", "wufoo=1"};
+    const QStringList reordered{"settings=4", "lang_cy=4", "lang_en=5", "en-vod=3", "cy-vod=3", "games=1", "wufoo=1"};
     QTest::newRow("reordered") << reordered << QStringList() << QStringList({"lang_en", "cy-vod"})
                                << QStringList({"cy-vod", "lang_en"}) << reordered;
     // A failed document keeps its old number in the stored list; the others take the new ones.
@@ -287,9 +403,9 @@ void TestUpdate::update_data()
     QTest::newRow("every document failing") << raised(shipped, {"lang_en=5", "extra=2"}) << QStringList({"lang_en", "extra"})
                                             << QStringList({"lang_en", "extra"}) << QStringList()
                                             << raised(shipped, {"extra=0"});
-    // Numbers that are not whole numbers count as 0.
+    // Numbers that are not whole numbers count as 0 (and so differ from the stored ones).
     QTest::newRow("bad numbers") << raised(shipped, {"lang_en=5x", "lang_cy=", "en-vod=4"}) << QStringList()
-                                 << QStringList({"en-vod"}) << QStringList({"en-vod"})
+                                 << QStringList({"lang_en", "lang_cy", "en-vod"}) << QStringList({"en-vod", "lang_cy", "lang_en"})
                                  << raised(shipped, {"lang_en=5x", "lang_cy=", "en-vod=4"});
     // Names that are not plain document names are never fetched or written.
     const QStringList hostile = raised(shipped, {"lang_cy=5", "../../evil=9", "xml/evil=9", "..=9", "a b=9",
@@ -452,13 +568,17 @@ void TestUpdate::cacheDefeatingQueries()
 void TestUpdate::cachedDocumentIsTheParsedText()
 {
     serve(raised(shippedList(), {"lang_cy=5"}));
-    m_server->setReply("/app/xml/lang_cy.xml",
-                       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- build 12 -->\n"
-                       "<xml>\n  <language id=\"cy\">\n    <track3text>Y Promen\xC3\xA2" "d</track3text>\n"
-                       "    <tandc>Un<br/>Dau</tandc>\n  </language>\n</xml>\n");
+    // The shipped text, as a server might send it: byte-order mark, declaration, a comment.
+    const QByteArray document = shippedWith("lang_cy", [](pugi::xml_node root) {
+        root.child("language").child("track3text").text().set("Y Promen\xC3\xA2" "d");
+    });
+    m_server->setReply("/app/xml/lang_cy.xml", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- build 12 -->\n"
+                                                   + document + "\n");
     QVERIFY(runUpdate());
-    QCOMPARE(readStored("xml/lang_cy.xml"), QByteArray("<xml><language id=\"cy\"><track3text>Y Promen\xC3\xA2" "d</track3text>"
-                                        "<tandc>Un<br/>Dau</tandc></language></xml>"));
+    const QByteArray stored = readStored("xml/lang_cy.xml");
+    QCOMPARE(stored, document);
+    QVERIFY(stored.startsWith("<xml><language id=\"cy\">"));
+    QVERIFY(stored.contains("<track3text>Y Promen\xC3\xA2" "d</track3text>"));
     QVERIFY(QDir(Storage::privateFile("xml")).entryList(QDir::Files | QDir::Hidden).size() == 2);  // no temporary files left
 }
 
@@ -486,6 +606,33 @@ void TestUpdate::quickLoadXML()
     QCOMPARE(XmlLoader::serialise(*byUrl), XmlLoader::serialise(*byPath));
     QCOMPARE(m_server->totalRequests(), 0);  // synchronous and local: never the network
     QVERIFY_THROWS_EXCEPTION(BrambleError, XMLUpdate::quickLoadXML("xml/lang_fr.xml"));
+}
+
+// A language document stored by an earlier version of the app lacks the keys this version
+// added; the shipped copy is used instead, while a complete stored copy still wins.
+void TestUpdate::cachedCopyWithoutNewKeysGivesWayToTheShippedOne()
+{
+    const auto store = [](const QByteArray &body) {
+        QDir().mkpath(QFileInfo(Storage::privateFile("xml/lang_en.xml")).absolutePath());
+        QFile file(Storage::privateFile("xml/lang_en.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body);
+    };
+    const auto text = [](const XmlDocument &document) {
+        return QString::fromStdString(document->document_element().child("language").child("poll_button").text().get());
+    };
+    store(shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").child("poll_button").text().set("From an older server");
+        root.child("language").remove_child(root.child("language").last_child().name());
+    }));
+    const XmlDocument older = XMLUpdate::quickLoadXML("xml/lang_en.xml");
+    QVERIFY(text(older) != QStringLiteral("From an older server"));
+    QVERIFY(DocumentShape::firstMissing(*XmlLoader::parseFile(Storage::appFile("xml/lang_en.xml")), *older).isEmpty());
+
+    store(shippedWith("lang_en", [](pugi::xml_node root) {
+        root.child("language").child("poll_button").text().set("From the server");
+    }));
+    QCOMPARE(text(XMLUpdate::quickLoadXML("xml/lang_en.xml")), QStringLiteral("From the server"));
 }
 
 // The cache's file names: a line break at the end once passed ("$" matches before it).

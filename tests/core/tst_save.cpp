@@ -25,6 +25,8 @@ private slots:
         QCOMPARE(Save::bestScore(1), 0);
         QCOMPARE(Save::bestScore(2), 0);
         QCOMPARE(Save::bestScore(3), 0);
+        QVERIFY(Save::sending());
+        QVERIFY(Save::store().contains("sending"));
     }
 
     void changesSurviveRestart()
@@ -33,8 +35,10 @@ private slots:
         Save::setLanguage("en");
         Save::setVolume(0);
         Save::setBestScore(2, 7);
+        Save::setSending(false);
         Save::closeForTesting();
         Save::init();
+        QVERIFY(!Save::sending());
         QCOMPARE(Save::language(), QStringLiteral("en"));
         QCOMPARE(Save::volume(), 0.0);
         QCOMPARE(Save::bestScore(2), 7);
@@ -52,6 +56,7 @@ private slots:
         QCOMPARE(Save::volume(), 0.0); // a missing volume means silence
         QCOMPARE(Save::bestScore(3), 0);
         QVERIFY(!Save::store().contains("volume"));
+        QVERIFY(Save::sending()); // written before the switch existed: sending stays on
     }
 
     void unreadableStoreStartsAfresh()

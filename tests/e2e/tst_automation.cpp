@@ -22,6 +22,7 @@ private slots:
     void findListsVisibleFirst();
     void snapshotShowsTheWindow();
     void dragAndKeysKeepTheMenu();
+    void treeCutsNodesToWhatShows();
     void secondClientIsServedAfterTheFirst();
     void quitEndsTheApp();
 
@@ -199,6 +200,14 @@ void TestAutomation::snapshotShowsTheWindow()
     const QColor sky = image.pixelColor(512, 5);
     const QColor grass = image.pixelColor(300, 600);
     QVERIFY2(sky.blue() > sky.red() && grass.green() > grass.red(), qPrintable(sky.name() + " " + grass.name()));
+
+    // A ".jpg" name gets JPEG data (the tour's pictures are such names).
+    const QString jpeg = m_dir.filePath("menu.jpg");
+    QVERIFY2(m_app.send({{"cmd", "snapshot"}, {"file", jpeg}}).value("ok").toBool(), "snapshot .jpg");
+    QFile written(jpeg);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(3), QByteArray("\xFF\xD8\xFF", 3));
+    QCOMPARE(QImage(jpeg).size(), QSize(1024, 768));
 }
 
 void TestAutomation::dragAndKeysKeepTheMenu()
@@ -209,6 +218,36 @@ void TestAutomation::dragAndKeysKeepTheMenu()
     reply = m_app.send({{"cmd", "key"}, {"key", "Escape"}});
     QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
     QVERIFY(m_app.waitForScreen("MenuScreen"));
+}
+
+// The about text is taller than its panel: the tree reports the part that shows inside the
+// panel, as drawing and touches see it, and a tap refuses what the panel hides.
+void TestAutomation::treeCutsNodesToWhatShows()
+{
+    QVERIFY(m_app.tapWhenReady("MenuScreen/MenuScreenMC/about_mc/about_button").value("ok").toBool());
+    QVERIFY2(m_app.waitForScreen("AboutScreen"), qPrintable(m_app.errorString()));
+    auto rectOf = [this](const QString &path) {
+        const QJsonArray r = m_app.send({{"cmd", "tree"}, {"path", path}}).value("root").toObject().value("rect").toArray();
+        return QRectF(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble());
+    };
+    const QRectF text = rectOf("AboutScreen/AboutScreenMC/about_txt_mc");
+    const QRectF field = rectOf("AboutScreen/AboutScreenMC/about_txt_mc/about_txt");
+    const QRectF panel = rectOf("AboutScreen/AboutScreenMC/txt_size");
+    QVERIFY2(text.bottom() <= 768, qPrintable(QString::number(text.bottom())));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(field, text);
+    // The window over the text is as tall as the panel.
+    QVERIFY2(qAbs(text.height() - panel.height()) < 2, qPrintable(QString("%1 / %2").arg(text.height()).arg(panel.height())));
+
+    // Flung to its end, the start of the text is out of sight; what shows is still the panel's part.
+    for (int i = 0; i < 3; ++i)
+        m_app.send({{"cmd", "drag"}, {"from", QJsonArray{panel.center().x(), panel.bottom() - 10}},
+                    {"to", QJsonArray{panel.center().x(), panel.top() + 10}}, {"ms", 200}});
+    QTest::qWait(1500);
+    const QRectF scrolled = rectOf("AboutScreen/AboutScreenMC/about_txt_mc/about_txt");
+    QVERIFY(scrolled.top() >= text.top() - 1 && scrolled.bottom() <= text.bottom() + 1);
+    m_app.send({{"cmd", "key"}, {"key", "Escape"}});
+    QVERIFY2(m_app.waitForScreen("MenuScreen"), qPrintable(m_app.errorString()));
 }
 
 void TestAutomation::secondClientIsServedAfterTheFirst()

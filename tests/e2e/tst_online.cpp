@@ -53,6 +53,33 @@ int serverCount(const TestContentServer &server, int answer)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+QRectF rectOf(const QJsonObject &node, const char *key = "rect")
+{
+    const QJsonArray r = node.value(QLatin1String(key)).toArray();
+    return {r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()};
+}
+
+// Every shown text field under path: its lines inside its box, none of them cut mid-line.
+// Returns the texts found, by path.
+QMultiHash<QString, QString> checkTextsFit(AppSession &app, const QString &path)
+{
+    QMultiHash<QString, QString> texts;
+    QList<QJsonObject> pending{app.send({{"cmd", "tree"}, {"path", path}, {"visible", true}}).value("root").toObject()};
+    while (!pending.isEmpty()) {
+        const QJsonObject node = pending.takeLast();
+        for (const QJsonValue &child : node.value("children").toArray())
+            pending << child.toObject();
+        if (!node.contains("text_rect") || node.value("text").toString().isEmpty() || node.value("clipped").toBool())
+            continue;
+        const QRectF box = rectOf(node).adjusted(-1, -1, 1, 1);
+        const QRectF lines = rectOf(node, "text_rect");
+        if (!box.contains(lines))
+            qWarning() << node.value("path").toString() << "lines" << lines << "box" << box;
+        texts.insert(box.contains(lines) ? node.value("path").toString() : QStringLiteral("overflow"), node.value("text").toString());
+    }
+    return texts;
+}
+
 } // namespace
 
 // The online features played through the real app against the content server.
@@ -60,6 +87,83 @@ class TestOnline : public QObject
 {
     Q_OBJECT
 private slots:
+    // Long texts from the server on the smallest screen: the poll's question, answers and
+    // result rows and a video's title all keep inside their boxes; the answers, which the
+    // boxes hold on two lines, show whole, and what is still too long ends in an ellipsis.
+    void longServerTextsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("cy") << "cy";
+        QTest::newRow("en") << "en";
+    }
+    void longServerTextsFitTheirBoxes()
+    {
+        QFETCH(QString, language);
+        AppSession::Options options;
+        options.screen = QStringLiteral("800x480");
+        options.language = language;
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        const QStringList welsh{
+            "Pa un yw hoff le Bramble i chwarae gyda Fidget ar fore Sadwrn braf pan mae'r haul yn tywynnu dros y parc a'r traeth "
+            "a'r adar i gyd yn canu'n uchel yn y coed?",
+            "Y parc mawr gwyrdd wrth ymyl yr afon lle mae'r hwyaid", "Y traeth tywodlyd hir lle mae'r tonnau'n torri'n wyn",
+            "Yr ardd gefn fach gyda'r goeden afalau a'r sied"};
+        const QStringList english{
+            "Which is Bramble's favourite place to play with Fidget on a sunny Saturday morning when the sun shines over the park "
+            "and the beach and all the birds sing loudly in the trees?",
+            "The big green park beside the river where the ducks swim", "The long sandy beach where the waves break white",
+            "The little back garden with the apple tree and the shed"};
+        QString out;
+        QVERIFY2(app.server().setPoll(welsh, english, &out), qPrintable(out));
+        const QString samples = QStringLiteral(BRAMBLE_SOURCE_DIR "/server/sample/");
+        const QString title = "Bramble a Fidget yn chwilio am y bêl goch yn yr ardd gefn drwy'r prynhawn / "
+                              "Bramble and Fidget look for the red ball in the back garden all afternoon long";
+        QVERIFY2(app.server().runAdmin({"video", "add", "--title", title, "--thumbnail", samples + "bramble-ball.jpg", "--media",
+                                        samples + "bramble-ball.webm"}, &out), qPrintable(out));
+        const QStringList &shown = language == "en" ? english : welsh;
+
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        TAP_WHEN_READY(app, "MenuScreen/MenuScreenMC/poll_mc/poll_button");
+        QVERIFY2(app.waitForScreen("PollScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("answer1MC"));
+        QMultiHash<QString, QString> texts = checkTextsFit(app, "PollScreen/PollScreenMC");
+        QVERIFY2(!texts.contains("overflow"), qPrintable(texts.value("overflow")));
+        const QString question = texts.value("PollScreen/PollScreenMC/question_lbl");
+        QVERIFY2(question == shown.at(0) || (question.endsWith(QChar(0x2026)) && shown.at(0).startsWith(question.chopped(1).trimmed())),
+                 qPrintable(question));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(texts.value(QString("PollScreen/PollScreenMC/answer%1MC/btn_lbl").arg(i)), shown.at(i));
+
+        ASK(app, tap("PollScreen/PollScreenMC/answer2MC"));
+        ASK(app, tap("PollScreen/PollSubmitBtn"));
+        ASK(app, waitFor("answer2Bar"));
+        texts = checkTextsFit(app, "PollScreen/PollScreenMC");
+        QVERIFY2(!texts.contains("overflow"), qPrintable(texts.value("overflow")));
+        for (int i = 1; i <= 3; ++i) {
+            const QString row = texts.value(QString("PollScreen/PollScreenMC/answer%1Bar/btn_lbl").arg(i));
+            QVERIFY2(row == shown.at(i) || (row.endsWith(QChar(0x2026)) && shown.at(i).startsWith(row.chopped(1).trimmed())),
+                     qPrintable(row));
+        }
+
+        TAP_WHEN_READY(app, "PollScreen/HomeBtn");
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        TAP_WHEN_READY(app, "MenuScreen/MenuScreenMC/video_mc/video_button");
+        QVERIFY2(app.waitForScreen("VideoSelectionScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("VideoHolderMC"));
+        // At the list's start and, flung, at its end.
+        texts = checkTextsFit(app, "VideoSelectionScreen/content");
+        for (int i = 0; i < 3; ++i)
+            ASK(app, QJsonObject({{"cmd", "drag"}, {"from", QJsonArray{200, 460}}, {"to", QJsonArray{200, 120}}, {"ms", 200}}));
+        QTest::qWait(2000);
+        texts.unite(checkTextsFit(app, "VideoSelectionScreen/content"));
+        QVERIFY2(!texts.contains("overflow"), qPrintable(texts.value("overflow")));
+        bool found = false;
+        for (const QString &text : texts)
+            found = found || (text.endsWith(QChar(0x2026)) && title.startsWith(text.chopped(1).trimmed()));
+        QVERIFY2(found, qPrintable(QStringList(texts.values()).join(" | ")));
+    }
+
     void votingInEnglishCountsUnderTheWelshLabel()
     {
         AppSession::Options options;
@@ -112,6 +216,51 @@ private slots:
         QVERIFY(mail.recipients.size() == 1 && mail.recipients.front().find("post@bramble.example") != std::string::npos);
     }
 
+    // The message box follows the typing past its height, takes no more than the mail script
+    // accepts (20,000 bytes), so a message typed to the end is sent and arrives; the back key
+    // leaves the form while the box still has the focus.
+    void theMessageBoxFollowsTheTypingUpToTheServersLimit()
+    {
+        SmtpSink sink;
+        AppSession::Options options;
+        options.language = QStringLiteral("en");
+        options.serverArguments = {QStringLiteral("--smtp"), QString::fromStdString(sink.url())};
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("send_button"));
+        TAP_WHEN_READY(app, node(app, "send_button").value("path").toString());
+        QVERIFY2(app.waitForScreen("SendScreen"), qPrintable(app.errorString()));
+        const QString box = QStringLiteral("SendScreen/SendScreenMC/message_txt");
+        const QString story = QStringLiteral("Woof woof, my dog likes the park and the beach and the garden. ").repeated(6);
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", box}, {"text", story}}));
+        QJsonObject field = app.send({{"cmd", "tree"}, {"path", box}}).value("root").toObject();
+        const QRectF rect = rectOf(field);
+        const QRectF caret = rectOf(field, "caret");
+        QVERIFY2(!caret.isNull(), qPrintable(AppSession::text(field)));
+        QVERIFY2(rect.adjusted(-1, -1, 1, 1).contains(caret), qPrintable(AppSession::text(field)));
+        QVERIFY(rectOf(field, "text_rect").height() > 2 * rect.height()); // the text runs on under the box
+
+        // Three bytes a character: the box stops taking them at 20,000 bytes.
+        const QByteArray sent = story.toUtf8();
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", box}, {"text", QString(QChar(0x20AC)).repeated(int(20000 - sent.size()) / 3 + 5)}}));
+        field = app.send({{"cmd", "tree"}, {"path", box}}).value("root").toObject();
+        const QByteArray typed = field.value("text").toString().toUtf8();
+        QVERIFY2(typed.size() <= 20000 && typed.size() > 20000 - 3, qPrintable(QString::number(typed.size())));
+        QVERIFY(rect.adjusted(-1, -1, 1, 1).contains(rectOf(field, "caret")));
+
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/from_txt"}, {"text", "young.viewer@example.org"}}));
+        ASK(app, tap("SendScreen/SendButton"));
+        QVERIFY2(app.answerGate(), qPrintable(app.errorString()));
+        ASK(app, waitFor("send_confirm"));
+        QVERIFY2(sink.waitFor(1, 20000), qPrintable(app.server().log()));
+
+        // Into the box again, then the device's back key.
+        ASK(app, (QJsonObject{{"cmd", "type"}, {"path", "SendScreen/SendScreenMC/subject_txt"}, {"text", "!"}}));
+        ASK(app, (QJsonObject{{"cmd", "key"}, {"key", "Back"}}));
+        QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
+    }
+
     void englishChosenInTheSettingsSurvivesARestart()
     {
         AppSession app; // a first start: Welsh
@@ -129,6 +278,36 @@ private slots:
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
         QCOMPARE(node(app, "poll_btn_lbl").value("text").toString(), QStringLiteral("Weekly Poll"));
         QCOMPARE(node(app, "send_btn_lbl").value("text").toString(), QStringLiteral("Send"));
+    }
+
+    // The privacy page from the about screen, in Welsh and then, after the switch in the
+    // settings, in English; nothing asks a grown-up before it (reading is safe).
+    void thePrivacyPageInBothLanguages()
+    {
+        AppSession app; // a first start: Welsh
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        for (const QString &days : {QStringLiteral("90 diwrnod"), QStringLiteral("90 days")}) {
+            ASK(app, waitFor("about_button"));
+            TAP_WHEN_READY(app, node(app, "about_button").value("path").toString());
+            QVERIFY2(app.waitForScreen("AboutScreen"), qPrintable(app.errorString()));
+            ASK(app, tap("AboutScreen/PrivacyBtn"));
+            QVERIFY2(app.waitForScreen("PrivacyScreen"), qPrintable(app.errorString()));
+            QVERIFY(node(app, "ParentalGateMC").isEmpty());
+            const QString text = node(app, "privacy_txt").value("text").toString();
+            QVERIFY2(text.contains(days), qPrintable(text));
+            ASK(app, tap("PrivacyScreen/BackBtn"));
+            QVERIFY2(app.waitForScreen("AboutScreen"), qPrintable(app.errorString()));
+            ASK(app, tap("AboutScreen/HomeBtn"));
+            QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+            if (days.endsWith(QLatin1String("days")))
+                break;
+            ASK(app, tap("MenuScreen/SettingsBtn"));
+            QVERIFY2(app.waitForScreen("SettingsScreen"), qPrintable(app.errorString()));
+            ASK(app, tapNamed(app, "lang_btn"));
+            ASK(app, tapNamed(app, "CloseBtn2"));
+            QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "TestContentServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QtTest>
@@ -95,6 +96,13 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(sink.messages().size(), size_t(1));
         QCOMPARE(stored(app.server(), "outbox"), 1);
+        // Nothing typed is kept in the app's storage.
+        QDirIterator files(app.storageDir(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("young.viewer"), qPrintable(file.fileName()));
+        }
 
         // The rating prompt (the stand-in of this build) opens only after the right answer.
         ASK(app, tap("SendScreen/HomeBtn"));
@@ -158,8 +166,69 @@ private slots:
         QVERIFY(app.quit());
     }
 
+    // A grown-up switches sending off in the settings: the menu's Send button is dimmed and
+    // takes no touch, the sticker editor offers no Send, and all of it holds after a restart.
+    void sendingSwitchedOffStaysOffAfterARestart()
+    {
+        const QString photo = QFileInfo(QStringLiteral(BRAMBLE_APP_BIN)).dir().filePath(QStringLiteral("assets/photos/dog_photo_1.jpg"));
+        AppSession::Options options;
+        options.language = QStringLiteral("en");
+        options.environment.insert(QStringLiteral("BRAMBLE_CAMERA"), photo);
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        ASK(app, tap("MenuScreen/SettingsBtn"));
+        QVERIFY2(app.waitForScreen("SettingsScreen"), qPrintable(app.errorString()));
+        QCOMPARE(node(app, "sending_btn").value("frame").toInt(), 1);
+        ASK(app, tapNamed(app, "sending_btn"));
+        ANSWER(app, true);
+        QTRY_COMPARE_WITH_TIMEOUT(node(app, "sending_btn").value("frame").toInt(), 2, 5000);
+        ASK(app, tapNamed(app, "CloseBtn2"));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        QVERIFY(sendIsDimmed(app));
+
+        QVERIFY2(openFromMenu(app, "pimp_button", "CameraScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("CameraCaptureBtn"));
+        ASK(app, tapNamed(app, "CameraCaptureBtn"));
+        QVERIFY2(app.waitForScreen("StickerScreen"), qPrintable(app.errorString()));
+        ASK(app, waitFor("CameraArrowBtn_forward"));
+        ASK(app, tapNamed(app, "CameraArrowBtn_forward"));
+        ASK(app, waitFor("save_btn"));
+        QVERIFY(!node(app, "email_btn").value("visible").toBool());
+        QVERIFY(app.quit());
+
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.reconnect(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        QVERIFY(sendIsDimmed(app));
+        ASK(app, tap("MenuScreen/SettingsBtn"));
+        QVERIFY2(app.waitForScreen("SettingsScreen"), qPrintable(app.errorString()));
+        QCOMPARE(node(app, "sending_btn").value("frame").toInt(), 2);
+        QCOMPARE(stored(app.server(), "outbox"), 0);
+        QCOMPARE(stored(app.server(), "uploads"), 0);
+    }
+
 private:
     static QJsonObject tap(const QString &path) { return {{"cmd", "tap"}, {"path", path}}; }
+    static QJsonObject node(AppSession &app, const QString &name)
+    {
+        const QJsonArray nodes = app.send({{"cmd", "find"}, {"name", name}}).value("nodes").toArray();
+        return nodes.isEmpty() ? QJsonObject() : nodes.first().toObject();
+    }
+    // The menu's Send button, once popped up, is half transparent and a tap on it opens nothing.
+    static bool sendIsDimmed(AppSession &app)
+    {
+        if (!app.send(waitFor("send_button")).value("ok").toBool())
+            return false;
+        if (!QTest::qWaitFor([&] { return node(app, "send_mc").value("rect").toArray().at(2).toDouble() > 50; }, 10000))
+            return false;
+        QTest::qWait(1000); // the pop-up's overshoot is over
+        if (std::abs(node(app, "send_button").value("alpha").toDouble() - 0.5) > 0.01)
+            return false;
+        app.send(tap(node(app, "send_button").value("path").toString()));
+        QTest::qWait(1000);
+        return app.send({{"cmd", "screen"}}).value("screen").toString() == QLatin1String("MenuScreen");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestParentalGate)

@@ -98,20 +98,13 @@ private slots:
         QVERIFY2(turned.width() > moved.width() * 1.2, "the handle did not scale the sticker");
         QVERIFY2(QLineF(turned.center(), moved.center()).length() < 8, "the centre moved");
 
-        // A second sticker (the top hat, right under the bin) dropped on the bin: it stays...
+        // A second sticker (the top hat, right under the bin) let go on the bin is thrown away.
         const QRectF hat = rectOf(node("1"));
         QJsonObject bin = ask({{"cmd", "find"}, {"name", "CameraBinBtn"}})["nodes"].toArray().first().toObject();
         const QPointF binCentre = rectOf(bin).center();
         QVERIFY(drag(hat.center(), QPointF(hat.center().x(), binCentre.y())));
-        QJsonObject tree = ask({{"cmd", "tree"}, {"path", "StickerScreen"}})["root"].toObject();
+        QJsonObject tree = ask({{"cmd", "tree"}, {"path", "StickerScreen/sticker_layer"}})["root"].toObject();
         int stickers = 0;
-        for (const auto &child : tree["children"].toArray())
-            stickers += child.toObject()["name"].toString() == "dispObj" || child.toObject()["name"].toString() == "sticker";
-        QCOMPARE(stickers, 2);
-        // ...and goes at the next release.
-        QVERIFY(ask({{"cmd", "tap"}, {"x", 800}, {"y", 250}})["ok"].toBool());
-        tree = ask({{"cmd", "tree"}, {"path", "StickerScreen"}})["root"].toObject();
-        stickers = 0;
         for (const auto &child : tree["children"].toArray())
             stickers += child.toObject()["name"].toString() == "dispObj" || child.toObject()["name"].toString() == "sticker";
         QCOMPARE(stickers, 1);

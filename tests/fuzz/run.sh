@@ -38,20 +38,24 @@ mkdir -p "$out/bin" "$out/crashes" "$out/logs"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 # The sources each area's targets need besides their own file.
 declare -A sources=(
-  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp"
+  [server]="$root/server/src/MultipartReader.cpp $root/server/src/TextCodec.cpp $root/server/src/JpegCheck.cpp $root/server/src/Files.cpp $root/server/src/StaticFiles.cpp $root/server/src/ClientAddress.cpp $root/server/src/RequestHead.cpp $root/server/src/HttpRequest.cpp"
 )
 declare -A includes=([server]="-I$root/server/src")
-declare -A libs=()
+declare -A libs=([server]="-ljpeg")
 if printf '%s\n' "${targets[@]}" | grep -q '^app/'; then
   qt_modules="Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Multimedia Qt6OpenGL Qt6OpenGLWidgets Qt6Svg Qt6SvgWidgets Qt6WebEngineWidgets Qt6DBus"
   echo "[ Fuzz ] building the app library (build/) for the app's targets"
   [ -f "$root/build/build.ninja" ] || cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-  cmake --build "$root/build" --target bramble_lib >/dev/null
-  sources[app]="$root/src/content/LibraryFile.cpp $root/src/content/SpriteFrame.cpp $root/src/platform/io/XmlLoader.cpp $root/src/screens/online/VideoFeed.cpp $root/src/platform/io/BridgeMessage.cpp $root/src/platform/webview/WebViewBridge.cpp $root/src/screens/online/Poll.cpp"
+  cmake --build "$root/build" --target app >/dev/null
+  sources[app]="$root/src/content/LibraryFile.cpp $root/src/content/SpriteFrame.cpp $root/src/platform/io/XmlLoader.cpp $root/src/screens/online/VideoFeed.cpp $root/src/platform/io/BridgeMessage.cpp $root/src/platform/webview/WebViewBridge.cpp $root/src/platform/webview/NavigationRule.cpp $root/src/screens/online/Poll.cpp $root/src/platform/io/ImageDecoder.cpp $root/src/content/DocumentShape.cpp"
   # shellcheck disable=SC2086
   includes[app]="-fPIC -I$root/src -I$root/build/src/generated $(pkg-config --cflags $qt_modules pugixml)"
   # shellcheck disable=SC2086
-  libs[app]="$root/build/src/libbramble_lib.a $(pkg-config --libs $qt_modules pugixml)"
+  layers=""
+  for layer in app screens platform_automation ui content libraryfile core platform_webview platform_device platform_display platform_gl platform_io; do
+    layers="$layers $root/build/src/lib$layer.a"
+  done
+  libs[app]="-Wl,--start-group$layers -Wl,--end-group $(pkg-config --libs $qt_modules pugixml libjpeg)"
 fi
 for t in "${targets[@]}"; do
   area="${t%%/*}"; name="${t#*/}"

@@ -1,13 +1,17 @@
 // The automation channel's display side on a real stage and view: which taps reach a node
-// through hit-testing and which are refused, paths, and typing into an input field.
+// through hit-testing and which are refused, paths, typing into an input field, drags that
+// hold the button down and the mouse wheel.
 #include "platform/automation/AutomationStage.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/NativeOverlay.h"
+#include "platform/display/SnapshotWriter.h"
 #include "platform/display/RectShape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
 
 #include <QGraphicsTextItem>
 #include <QJsonArray>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +25,9 @@ private slots:
     void tap();
     void pathsNameUnnamedNodesByIndex();
     void typeGoesIntoTheField();
+    void heldDragGoesOnWithoutANewPress();
+    void wheelReachesTheStage();
+    void aNativeViewCoversAllButTheLiftedNode();
 
 private:
     DisplayObject *button(const QString &name, QRectF rect, DisplayObject *parent);
@@ -141,5 +148,77 @@ void TestAutomationStage::typeGoesIntoTheField()
     QVERIFY(m_automation->type("Screen/open", "x").contains("not an input text field"));
 }
 
+// A native widget laid over the view (as a web view is) covers the stage: a tap there is
+// refused and the picture shows the widget. A node lifted above it (NativeOverlay) shows in
+// the picture and takes the tap, which reaches the stage, also after the widget is raised again.
+void TestAutomationStage::aNativeViewCoversAllButTheLiftedNode()
+{
+    // An opaque blue widget, as a web view is an opaque picture of its own.
+    struct Cover : QWidget
+    {
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    } cover(m_view.get());
+    cover.setGeometry(0, 0, 400, 300);
+    cover.show();
+    QSignalSpy presses(m_stage.get(), &Stage::pointerDown);
+    const QString refused = m_automation->tapNode("Screen/open").error;
+    QVERIFY2(refused.startsWith("'Screen/open' is covered by the native view"), qPrintable(refused));
+    QCOMPARE(presses.size(), 0);
+    QCOMPARE(SnapshotWriter::capture(m_view.get()).pixelColor(35, 35), QColor(Qt::blue));
+
+    auto *open = dynamic_cast<DisplayObject *>(m_automation->resolve("Screen/open"));
+    auto *overlay = new NativeOverlay(open);
+    for (int round = 0; round < 2; ++round) {
+        overlay->refresh();
+        QVERIFY(overlay->isVisible());
+        const QImage shot = SnapshotWriter::capture(m_view.get());
+        QCOMPARE(shot.pixelColor(35, 35), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(100, 100), QColor(Qt::blue));
+        const AutomationStage::Result result = m_automation->tapNode("Screen/open");
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(presses.size(), round + 1);
+        QCOMPARE(presses.last()[0].toPointF(), QPointF(35, 35));
+        cover.raise(); // shown again later, above the overlay until its next frame
+    }
+    // Nothing covers the node: the stage draws it itself.
+    cover.hide();
+    overlay->refresh();
+    QVERIFY(!overlay->isVisible());
+    // Deleted with its node.
+    QPointer<NativeOverlay> watch(overlay);
+    delete open;
+    QTRY_VERIFY(watch.isNull());
+}
+
 QTEST_MAIN(TestAutomationStage)
 #include "tst_automationstage.moc"
+
+void TestAutomationStage::heldDragGoesOnWithoutANewPress()
+{
+    QSignalSpy presses(m_stage.get(), &Stage::pointerDown);
+    QSignalSpy moves(m_stage.get(), &Stage::pointerMoved);
+    QSignalSpy releases(m_stage.get(), &Stage::pointerUp);
+    bool done = false;
+    m_automation->drag({20, 20}, {120, 120}, 40, 4, true, [&done](const QString &error) { done = error.isEmpty(); });
+    QTRY_VERIFY(done);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(releases.size(), 0);
+    QCOMPARE(moves.last()[0].toPointF(), QPointF(120, 120));
+    done = false;
+    m_automation->drag({120, 120}, {200, 150}, 40, 4, false, [&done](const QString &error) { done = error.isEmpty(); });
+    QTRY_VERIFY(done);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(releases[0][0].toPointF(), QPointF(200, 150));
+}
+
+void TestAutomationStage::wheelReachesTheStage()
+{
+    QSignalSpy wheeled(m_stage.get(), &Stage::wheeled);
+    QVERIFY(m_automation->wheel({50, 60}, -2, true).isEmpty());
+    QCOMPARE(wheeled.size(), 1);
+    QCOMPARE(wheeled[0][0].toPointF(), QPointF(50, 60));
+    QCOMPARE(wheeled[0][1].toDouble(), -2.0);
+    QCOMPARE(wheeled[0][2].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}

@@ -140,6 +140,26 @@ private slots:
         cover->setVisible(false);
         QCOMPARE(fx.stage().targetAt({10, 10}), button);
         QVERIFY(!fx.stage().targetAt({500, 500}));
+
+        // Whatever its parent: a disabled cover inside a screen that takes presses hands them
+        // to what lies beneath it (the list under a scroll area), not to the screen.
+        DisplayObject *screen = named("screen");
+        fx.stage().addChild(screen);
+        DisplayObject *tile = box("tile", QRectF(0, 0, 100, 100), screen);
+        DisplayObject *area = box("area", QRectF(0, 0, 300, 300), screen);
+        area->setMouseEnabled(false);
+        QCOMPARE(fx.stage().targetAt({10, 10}), tile);
+        QSignalSpy tileClicks(tile, &DisplayObject::clicked);
+        QSignalSpy screenClicks(screen, &DisplayObject::clicked);
+        fx.stage().click({10, 10});
+        QCOMPARE(tileClicks.count(), 1);
+        QCOMPARE(screenClicks.count(), 1); // bubbled up from the tile
+        // Where nothing beneath takes presses, nothing does.
+        QVERIFY(!fx.stage().targetAt({250, 250}));
+        // A node with mouseChildren off still takes every hit inside it.
+        area->setMouseEnabled(true);
+        area->setMouseChildren(false);
+        QCOMPARE(fx.stage().targetAt({10, 10}), area);
     }
 
     void hoverGivesOverAndOut()

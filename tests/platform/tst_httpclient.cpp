@@ -176,34 +176,48 @@ void TestHttpClient::httpsIsAvailable()
 void TestHttpClient::limits_data()
 {
     using D = HttpTestServer::Delivery;
+    const int far = 600000;  // a deadline the case never reaches
     QTest::addColumn<int>("delivery");
     QTest::addColumn<int>("firstByteMs");
     QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("deadlineMs");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("error");
-    QTest::newRow("silent, first-byte budget") << int(D::Silent) << 1000 << qint64(0) << false << "no answer within 1000 ms";
-    QTest::newRow("trickle keeps the budget") << int(D::Trickle) << 1000 << qint64(4) << false << "larger than 4 bytes";
-    QTest::newRow("declared too large") << int(D::Huge) << 0 << qint64(1024 * 1024) << false << "larger than 1048576 bytes";
-    QTest::newRow("within both") << int(D::Whole) << 1000 << qint64(1024) << true << "";
+    QTest::newRow("silent, first-byte budget") << int(D::Silent) << 1000 << qint64(0) << far << false << "no answer within 1000 ms";
+    QTest::newRow("trickle keeps the budget") << int(D::Trickle) << 1000 << qint64(4) << far << false << "larger than 4 bytes";
+    QTest::newRow("trickle, whole-reply deadline") << int(D::Trickle) << 1000 << qint64(0) << 3000 << false
+                                                   << "not complete within 3000 ms";
+    QTest::newRow("trickle, the default deadline") << int(D::Trickle) << 0 << qint64(0) << 0 << false
+                                                   << QStringLiteral("not complete within %1 ms").arg(HttpClient::DEFAULT_DEADLINE_MS);
+    QTest::newRow("declared too large") << int(D::Huge) << 0 << qint64(1024 * 1024) << far << false << "larger than 1048576 bytes";
+    QTest::newRow("no length, too large") << int(D::Stream) << 0 << qint64(1024 * 1024) << far << false
+                                          << "larger than 1048576 bytes";
+    QTest::newRow("no length, the default cap") << int(D::Stream) << 0 << qint64(0) << far << false
+                                                << QStringLiteral("larger than %1 bytes").arg(HttpClient::DEFAULT_MAX_BYTES);
+    QTest::newRow("within all") << int(D::Whole) << 1000 << qint64(1024) << 1000 << true << "";
 }
 
-// Bounds on one download: the first-byte budget runs on the Ticker, the size cap stops the
-// transfer before the body is held.
+// Bounds on one download: the first-byte budget and the deadline run on the Ticker, the size
+// cap stops the transfer while it arrives, before the body is held.
 void TestHttpClient::limits()
 {
     QFETCH(int, delivery);
     QFETCH(int, firstByteMs);
     QFETCH(qint64, maxBytes);
+    QFETCH(int, deadlineMs);
     QFETCH(bool, ok);
     QFETCH(QString, error);
     Ticker::instance().setManual();
     Ticker::instance().reset();
     HttpTestServer server;
-    server.setDelivery("/x", HttpTestServer::Delivery(delivery), 200LL * 1024 * 1024);
+    const qint64 streamed = 1024LL * 1024 * 1024;
+    server.setDelivery("/x", HttpTestServer::Delivery(delivery), delivery == int(HttpTestServer::Delivery::Stream)
+                                                                      ? streamed
+                                                                      : 200LL * 1024 * 1024);
     HttpClient client;
     std::optional<HttpReply> reply;
     client.get(QUrl(server.url("x")), nullptr, [&reply](const HttpReply &r) { reply = r; },
-               HttpLimits{maxBytes, firstByteMs});
+               HttpLimits{maxBytes, firstByteMs, deadlineMs});
     // The request reaches the server and its first bytes come back before the clock moves.
     QVERIFY(spinUntil([&] { return server.totalRequests() > 0; }, 5000, 0));
     spinUntil([&] { return reply.has_value(); }, 500, 0);
@@ -213,6 +227,9 @@ void TestHttpClient::limits()
     QCOMPARE(reply->error, error);
     if (!ok)
         QVERIFY(reply->body.isEmpty());
+    // Stopped while arriving: the server sent little more than the cap (and what the sockets
+    // hold), not the whole body.
+    QVERIFY2(server.bytesSent("/x") < 32 * 1024 * 1024, qPrintable(QString::number(server.bytesSent("/x"))));
 }
 
 QTEST_MAIN(TestHttpClient)

@@ -33,6 +33,37 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    void theNameChoosesTheFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        const QByteArray jpeg("\xFF\xD8\xFF", 3);
+        const QByteArray png("\x89PNG", 4);
+        QTest::newRow("jpg") << "shot.jpg" << jpeg;
+        QTest::newRow("JPG") << "SHOT.JPG" << jpeg;
+        QTest::newRow("jpeg") << "shot.jpeg" << jpeg;
+        QTest::newRow("png") << "shot.png" << png;
+        QTest::newRow("no suffix") << "shot" << png;
+        QTest::newRow("jpg inside the name") << "shot.jpg.png" << png;
+    }
+
+    void theNameChoosesTheFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir dir;
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(QColor(40, 160, 60));
+        const QString path = dir.filePath(name);
+        QVERIFY(SnapshotWriter::writeImage(picture, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(magic.size()), magic);
+        const QImage back(path);
+        QCOMPARE(back.size(), picture.size());
+        QVERIFY(qAbs(back.pixelColor(10, 10).green() - 160) < 8);
+    }
+
     void anUnwritableFolderFails()
     {
         QVERIFY(!SnapshotWriter::writeImage(QImage(4, 4, QImage::Format_RGB32), "/proc/no/such/latest.png"));

@@ -2,11 +2,14 @@
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
 
+#include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
-// Two fingers on the view reach the stage as pinch steps while the stage is in gesture mode.
+// Two fingers on the view, and a touchpad's pinch and turn, reach the stage as pinch steps
+// while the stage is in gesture mode; the mouse wheel reaches it in notches.
 class TestStageGestures : public QObject
 {
     Q_OBJECT
@@ -66,6 +69,50 @@ private slots:
             turn += step.at(1).toDouble();
         // The fingers turned clockwise on the screen by 40 degrees.
         QVERIFY2(std::abs(turn - 40) < 5, qPrintable(QString::number(turn)));
+    }
+
+    void touchpadGesturesReachTheStage()
+    {
+        StageFixture fixture(QSize(800, 480));
+        StageView view(&fixture.stage());
+        view.resize(800, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        fixture.stage().setGestureMode(true);
+        QSignalSpy zoomed(&fixture.stage(), &Stage::zoomed);
+        QSignalSpy rotated(&fixture.stage(), &Stage::rotated);
+        const QPointF at(300, 200);
+        const QPointF global = view.viewport()->mapToGlobal(at);
+        QNativeGestureEvent zoom(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at, global, 0.25, {});
+        QCoreApplication::sendEvent(view.viewport(), &zoom);
+        QNativeGestureEvent turn(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at, global, 12, {});
+        QCoreApplication::sendEvent(view.viewport(), &turn);
+        QCOMPARE(zoomed.count(), 1);
+        QCOMPARE(zoomed.first().at(0).toPointF(), at);
+        QCOMPARE(zoomed.first().at(1).toDouble(), 1.25);
+        QCOMPARE(rotated.count(), 1);
+        QCOMPARE(rotated.first().at(1).toDouble(), 12.0);
+    }
+
+    void wheelReachesTheStage()
+    {
+        StageFixture fixture(QSize(800, 480));
+        StageView view(&fixture.stage());
+        view.resize(800, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy wheeled(&fixture.stage(), &Stage::wheeled);
+        const QPointF at(300, 200);
+        const QPointF global = view.viewport()->mapToGlobal(at);
+        QWheelEvent away(at, global, {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &away);
+        QWheelEvent back(at, global, {}, QPoint(0, -240), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &back);
+        QCOMPARE(wheeled.count(), 2);
+        QCOMPARE(wheeled[0].at(0).toPointF(), at);
+        QCOMPARE(wheeled[0].at(1).toDouble(), 1.0);
+        QCOMPARE(wheeled[1].at(1).toDouble(), -2.0);
+        QCOMPARE(wheeled[1].at(2).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     }
 };
 

@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("^") << int(Qt::Key_AsciiCircum) << false << false << true;
         QTest::newRow("letter") << int(Qt::Key_A) << false << false << true;
         QTest::newRow("Escape in a text field") << int(Qt::Key_Escape) << true << true << true;
-        QTest::newRow("back key in a text field") << int(Qt::Key_Back) << true << false << false;
+        QTest::newRow("back key in a text field") << int(Qt::Key_Back) << true << true << true;
         QTest::newRow("Page Up in a text field") << int(Qt::Key_PageUp) << true << false << false;
         QTest::newRow("^ in a text field") << int(Qt::Key_AsciiCircum) << true << false << false;
     }

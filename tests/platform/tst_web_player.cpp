@@ -1,7 +1,9 @@
 #include "TestContentServer.h"
+#include "common/HttpTestServer.h"
 #include "common/Spin.h"
 #include "common/StageFixture.h"
 #include "platform/io/HttpClient.h"
+#include "platform/io/Ticker.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
 #include "platform/webview/WebView.h"
@@ -13,7 +15,11 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QKeyEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -182,6 +188,75 @@ private slots:
         probe.close();
         view.loadURL(QUrl(QStringLiteral("http://127.0.0.1:%1/app/vimeo/html5holder.html?0.25").arg(port)));
         QVERIFY(spinUntil([&] { return !errors.isEmpty(); }, 20000));
+    }
+
+    // Disposed inside an event loop that runs inside the view's own (as a dialog's would), the
+    // native view outlives that loop and goes once it is over.
+    void disposingInsideANestedLoopWaitsForItsEnd()
+    {
+        StageFixture fixture({800, 480});
+        auto *view = new WebView(QRectF(0, 0, 800, 480));
+        view->loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/html5holder.html")));
+        QPointer<QWidget> native = view->nativeView();
+        QVERIFY(native);
+        QEventLoop nested;
+        bool aliveInside = false;
+        QTimer::singleShot(0, &nested, [&] {
+            view->dispose();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            Ticker::instance().advance(100);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveInside = !native.isNull();
+            nested.quit();
+        });
+        nested.exec();
+        QVERIFY(aliveInside);
+        QVERIFY(view->isDisposed());
+        QVERIFY(spinUntil([&] { return native.isNull(); }, 5000));
+        delete view;
+    }
+
+    // The bridge hears a page only at the view's origin: the same message from a page the app
+    // loaded elsewhere (a local file) is not read, and its navigation is blocked.
+    void bridgeMessagesOnlyFromTheOrigin_data()
+    {
+        QTest::addColumn<bool>("atOrigin");
+        QTest::newRow("a page at the origin") << true;
+        QTest::newRow("a local file the app loaded") << false;
+    }
+    void bridgeMessagesOnlyFromTheOrigin()
+    {
+        QFETCH(bool, atOrigin);
+        const QByteArray message = QByteArray(R"({"method":"echo","arguments":[]})").toBase64();
+        const QByteArray page = "<!DOCTYPE html><html><body><iframe id=\"f\"></iframe><script>"
+                                "document.getElementById('f').src = 'tuoba:[SWVData]" + message + "';</script></body></html>";
+        HttpTestServer server;
+        server.setReply("/app/first.html", "<p>first</p>", 200, "text/html");
+        server.setReply("/app/page.html", page, 200, "text/html");
+        QTemporaryDir dir;
+        QFile local(dir.filePath("page.html"));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(page);
+        local.close();
+
+        StageFixture fixture({800, 480});
+        WebView view(QRectF(0, 0, 800, 480));
+        WebViewBridge bridge(&view, nullptr, QStringLiteral("tuoba:"));
+        int heard = 0;
+        bridge.registerHandler(QStringLiteral("echo"), [&](const QJsonArray &) {
+            ++heard;
+            return QJsonValue();
+        });
+        bool loaded = false;
+        connect(&view, &WebView::loadComplete, this, [&] { loaded = true; });
+        view.loadURL(QUrl(server.url("app/first.html")));
+        QVERIFY(spinUntil([&] { return loaded; }, 20000));
+        loaded = false;
+        view.loadURL(atOrigin ? QUrl(server.url("app/page.html")) : QUrl::fromLocalFile(local.fileName()));
+        QVERIFY(spinUntil([&] { return loaded; }, 20000));
+        spinUntil([&] { return heard > 0; }, 2000);
+        QCOMPARE(heard, atOrigin ? 1 : 0);
     }
 
 private:

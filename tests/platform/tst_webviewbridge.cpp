@@ -80,6 +80,12 @@ private slots:
             << QStringLiteral("doclink:../../etc/passwd") << true << 0 << "" << "";
         QTest::newRow("an ordinary page") << QStringLiteral("http://127.0.0.1:9/app/vimeo/html5holder.html?0.5") << false
                                           << 0 << "" << "";
+        // The local links count only as the location's scheme.
+        QTest::newRow("an ordinary link holding doclink: in its query")
+            << QStringLiteral("http://127.0.0.1:9/app/vimeo/next.html?doclink:secret.html") << false << 0 << "" << "";
+        QTest::newRow("an ordinary link holding applink: in its path")
+            << QStringLiteral("http://127.0.0.1:9/applink:index.html") << false << 0 << "" << "";
+        QTest::newRow("a local link in capitals is one") << QStringLiteral("DOCLINK:notes.html") << true << 0 << "" << "";
     }
     void pageToApp()
     {

@@ -165,6 +165,68 @@ private slots:
         // Others are still served.
         QCOMPARE(kit::rawGet(*server, kit::path("xml/versions.xml")).status, 200);
     }
+
+    void bodiesInFlightBounded()
+    {
+        // 16 MB for every body together, 14 MB of it for uploads: five held uploads of 2.5 MB
+        // fit, a sixth is refused at once; votes still have their room; the room comes back.
+        TestContentServer small(kit::fixture("xml"), {"--body-memory", "16"});
+        QVERIFY2(small.start(), qPrintable(small.errorString()));
+        const std::string head = "POST " + kit::path("php/upload.php") +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                 "Content-Length: 2500000\r\n\r\n";
+        const std::string part(1000000, 'x');
+        std::vector<int> held;
+        for (int i = 0; i < 5; ++i) {
+            const int fd = connectTo(small.port());
+            QVERIFY(fd >= 0);
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+            held.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int sixth = connectTo(small.port());
+        ::send(sixth, head.data(), head.size(), MSG_NOSIGNAL);
+        std::string reply;
+        QVERIFY(closedByServer(sixth, &reply));
+        ::close(sixth);
+        QVERIFY2(reply.starts_with("HTTP/1.1 503 "), reply.c_str());
+        QVERIFY2(reply.find("Retry-After: 10") != std::string::npos, reply.c_str());
+        auto c = kit::client(small);
+        QCOMPARE(kit::postForm(*c, "wufoo/wufoo_submit.php", {{"answer", "Nôl y bêl"}})->status, 200);
+        for (int fd : held)
+            ::close(fd);
+        QTRY_VERIFY_WITH_TIMEOUT(kit::upload(*c, kit::jpegOfSize(2000000))->status == 200, 5000);
+        QVERIFY(small.stop());
+    }
+
+    void slowBodyDropped()
+    {
+        // One byte a second keeps the connection from being idle, but a body must come at
+        // 1,000 bytes a second once the first 10 s are over.
+        const int fd = connectTo(server->port());
+        QVERIFY(fd >= 0);
+        const std::string head = "POST " + kit::path("php/upload.php") +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                 "Content-Length: 100000\r\n\r\n";
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        const auto started = std::chrono::steady_clock::now();
+        bool dropped = false;
+        for (int i = 0; i < 25 && !dropped; ++i) {
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) < 0)
+                dropped = true;
+            char c;
+            timeval tv{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            const ssize_t n = ::recv(fd, &c, 1, 0);
+            if (n == 0 || (n < 0 && errno == ECONNRESET))
+                dropped = true;
+        }
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ::close(fd);
+        QVERIFY2(dropped, "still connected after 25 s of a trickled body");
+        QVERIFY2(seconds > 9 && seconds < 16, qPrintable(QString::number(seconds)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFraming)

@@ -168,6 +168,10 @@ private slots:
         QTest::newRow("attachment traversal") << "attachment" << "../bramble.db";
         QTest::newRow("attachment client name") << "attachment" << "bramble_1703325600000.jpg";
         QTest::newRow("subject NUL") << "subject" << QString::fromLatin1("Photo\0x", 7);
+        // C1 control characters: U+0085 is a line break to some mail readers.
+        QTest::newRow("subject NEL (U+0085)") << "subject" << QString::fromUtf8("Photo\u0085Bcc: victim@example.com");
+        QTest::newRow("include_glimmet CSI (U+009B)") << "include_glimmet" << QString::fromUtf8("yes\u009B");
+        QTest::newRow("message NEL (U+0085)") << "message" << QString::fromUtf8("Helo\u0085Bramble");
         QTest::newRow("subject too long") << "subject" << QString(400, QLatin1Char('s'));
         QTest::newRow("message too long") << "message" << QString(20001, QLatin1Char('m'));
     }

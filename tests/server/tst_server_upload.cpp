@@ -2,9 +2,41 @@
 // server makes.
 #include "ServerTestKit.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QtTest>
+
+namespace {
+// A photo-like JPEG as the app writes one (quality 50): a gradient with some noise.
+QByteArray photo(int width, int height, bool progressive = false)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb((x * 255 / width + (noise >> 27)) & 255, y * 255 / height, (x + y) & 255));
+        }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(50);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return out;
+}
+
+// The picture cut inside its compressed data, with an end-of-image marker put after the cut:
+// every marker in place, the picture itself incomplete.
+QByteArray cutShort(const QByteArray &jpeg)
+{
+    return jpeg.left(jpeg.size() * 6 / 10) + QByteArray("\xFF\xD9", 2);
+}
+} // namespace
 
 class TestUpload : public QObject {
     Q_OBJECT
@@ -97,6 +129,25 @@ private slots:
         QTest::newRow("text named .jpg") << QByteArray("this is not a picture at all\n");
         QTest::newRow("JPEG start only") << kit::readFile(kit::fixture("media/tiny.jpg")).left(200);
         QTest::newRow("JPEG magic then junk") << QByteArray("\xFF\xD8\xFF\xE0junkjunkjunkjunk\xFF\xD9", 22);
+        QTest::newRow("cut short, end marker added") << cutShort(photo(640, 480));
+        QTest::newRow("progressive, cut short, end marker added") << cutShort(photo(640, 480, true));
+        QTest::newRow("wider than 8192 pixels") << photo(8200, 8);
+    }
+
+    void photosAccepted_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("baseline") << photo(1024, 768);
+        QTest::newRow("progressive") << photo(1024, 768, true);
+        QTest::newRow("8192 pixels wide") << photo(8192, 8);
+    }
+    void photosAccepted()
+    {
+        QFETCH(QByteArray, data);
+        auto c = kit::client(*server);
+        auto r = kit::upload(*c, data.toStdString());
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
     }
     void notJpeg()
     {

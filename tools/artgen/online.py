@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the art of the online screens under art/scenes/: the poll, the message form, the
-settings and about windows, their titles and the poll's and the form's buttons.
+settings, about and privacy windows, their titles, the poll's and the form's buttons and the
+about screen's privacy button.
     python3 tools/artgen/online.py [ART_DIR]
 Titles are drawn text: their letters are outlines taken from the app's font (Comic Neue Bold,
 with python3-fonttools), so the titles carry no text fields. The SVG files it writes are
@@ -58,7 +59,9 @@ def answer_button(i, y, colour):
     g += '<rect x="-340" y="-60" width="680" height="112" rx="56" fill="%s" stroke="%s" stroke-width="9"/>' % (colour, OL)
     g += '<circle cx="-278" cy="-4" r="30" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
     g += '<path d="M -292 -4 L -281 8 L -262 -14" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/></g>'
-    g += text('btn_lbl', -230, -38, 540, 68, 48, 'center')
+    # One line at the art's size sits at the box's top; the box reaches further down so that a
+    # long answer can take two lines at a smaller size.
+    g += text('btn_lbl', -230, -38, 540, 88, 48, 'center')
     return g + '</g>\n'
 
 def answer_bar(i, y, colour):
@@ -68,7 +71,7 @@ def answer_bar(i, y, colour):
     g += '<rect x="-20" y="-36" width="370" height="72" rx="36" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
     g += '<g id="bar_mc" b:kind="clip"><rect x="-343" y="-26" width="340" height="52" rx="26" fill="%s" stroke="%s" stroke-width="6"/></g>' % (colour, OL)
     g += '<rect x="-350" y="-54" width="350" height="108" rx="54" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
-    g += text('btn_lbl', -335, -36, 320, 68, 44, 'center')
+    g += text('btn_lbl', -335, -36, 320, 84, 44, 'center')
     return g + '</g>\n'
 
 def poll():
@@ -124,19 +127,22 @@ def send():
 
 # ---------------------------------------------------------------- settings
 def settings():
-    body = ('<!-- The settings: three rows of a label and its switch (language, sound, rating) and the\n'
-            '     maker\'s line with a badge, on one panel within x 260-1660, y 115-965. -->\n')
+    body = ('<!-- The settings: four rows of a label and its switch (language, sound, rating, sending\n'
+            '     messages and photos) and the maker\'s line with a badge, on one panel within\n'
+            '     x 260-1660, y 115-965. -->\n')
     body += world() + '\n'
-    body += panel(330, 190, 1180, 740) + '\n'
-    for y in (440, 600, 760):
+    body += panel(330, 190, 1180, 760) + '\n'
+    for y in (377, 527, 677, 832):
         body += '<path d="M 400 %d L 1440 %d" stroke="#ffd23f" stroke-width="8" stroke-linecap="round" opacity="0.7"/>' % (y, y)
     body += '\n'
-    body += text('lang_lbl', 380, 277, 480, 90, 60, 'right') + '\n'
-    body += text('audio_lbl', 380, 475, 480, 90, 60, 'right') + '\n'
-    body += text('rate_lbl', 380, 635, 480, 90, 60, 'right') + '\n'
-    body += text('develop_lbl', 380, 800, 880, 80, 46, 'right') + '\n'
+    body += text('lang_lbl', 380, 255, 480, 90, 60, 'right') + '\n'
+    body += text('audio_lbl', 380, 405, 480, 90, 60, 'right') + '\n'
+    body += text('rate_lbl', 380, 555, 480, 90, 60, 'right') + '\n'
+    # Narrow enough that the Welsh breaks before "a lluniau".
+    body += text('sending_lbl', 455, 690, 405, 124, 50, 'right') + '\n'
+    body += text('develop_lbl', 380, 848, 880, 80, 46, 'right') + '\n'
     # Language: a two-sided switch, the chosen side lit.
-    g = '<g id="lang_btn" b:kind="button" transform="translate(1170 322)">'
+    g = '<g id="lang_btn" b:kind="button" transform="translate(1170 300)">'
     g += '<rect x="-290" y="-52" width="580" height="118" rx="59" fill="%s" opacity="0.25"/>' % OL
     for frame, left, right in ((1, '#ffd23f', '#ffffff'), (2, '#ffffff', '#ffd23f')):
         g += '<g b:frame="%d" b:label="%s" b:stop="true">' % (frame, 'english' if frame == 1 else 'welsh')
@@ -149,7 +155,7 @@ def settings():
     g += text('btn_txt_right', 10, -35, 265, 68, 48, 'center')
     body += g + '</g>\n'
     # Sound: a speaker with waves (on) or a cross (off).
-    g = '<g id="audio_btn" b:kind="button" transform="translate(1170 520)">'
+    g = '<g id="audio_btn" b:kind="button" transform="translate(1170 450)">'
     g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/>' % OL
     spk = '<path d="M -44 -18 L -20 -18 L 8 -42 L 8 42 L -20 18 L -44 18 Z" fill="#ffffff" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
     g += '<g b:frame="1" b:label="on" b:stop="true"><circle r="70" fill="#6cd13b" stroke="%s" stroke-width="8"/>%s' % (OL, spk)
@@ -158,13 +164,24 @@ def settings():
     g += '<path d="M 22 -18 L 50 10 M 50 -18 L 22 10" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/></g>' % OL
     body += g + '</g>\n'
     # Rating: a star.
-    g = '<g id="rate_btn" b:kind="button" transform="translate(1170 680)">'
+    g = '<g id="rate_btn" b:kind="button" transform="translate(1170 600)">'
     g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/><circle r="70" fill="#9b72cf" stroke="%s" stroke-width="8"/>' % (OL, OL)
     g += '<path d="M 0 -44 L 12 -14 L 44 -12 L 19 8 L 27 40 L 0 22 L -27 40 L -19 8 L -44 -12 L -12 -14 Z" fill="#ffd23f" stroke="%s" stroke-width="7" stroke-linejoin="round"/>' % OL
     body += g + '</g>\n'
+    # Sending messages and photos: an envelope (on), or an envelope with a cross (off).
+    g = '<g id="sending_btn" b:kind="button" transform="translate(1170 752)">'
+    g += '<circle cx="0" cy="8" r="70" fill="%s" opacity="0.25"/>' % OL
+    env = ('<rect x="-42" y="-28" width="76" height="54" rx="8" fill="#ffffff" stroke="%s" stroke-width="7" stroke-linejoin="round"/>'
+           '<path d="M -40 -24 L -4 4 L 32 -24" fill="none" stroke="%s" stroke-width="7" stroke-linejoin="round" stroke-linecap="round"/>' % (OL, OL))
+    g += '<g b:frame="1" b:label="on" b:stop="true"><circle r="70" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g transform="translate(-2 0)">%s</g></g>' % env
+    g += '<g b:frame="2" b:label="off" b:stop="true"><circle r="70" fill="#f25f5c" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g transform="translate(-10 -6)">%s</g>' % env
+    g += '<path d="M 24 16 L 50 42 M 50 16 L 24 42" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round"/></g>' % OL
+    body += g + '</g>\n'
     # The maker's badge beside develop_lbl: a paw on a round seal.
-    g = '<g transform="translate(1360 840)"><circle r="58" fill="#ff8fb1" stroke="%s" stroke-width="8"/>' % OL
-    g += '<g fill="#ffffff" stroke="%s" stroke-width="5"><ellipse cx="0" cy="12" rx="22" ry="18"/><ellipse cx="-24" cy="-12" rx="9" ry="11"/><ellipse cx="-8" cy="-26" rx="9" ry="11"/><ellipse cx="8" cy="-26" rx="9" ry="11"/><ellipse cx="24" cy="-12" rx="9" ry="11"/></g></g>' % OL
+    g = '<g transform="translate(1360 888)"><circle r="50" fill="#ff8fb1" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g fill="#ffffff" stroke="%s" stroke-width="5" transform="scale(0.86)"><ellipse cx="0" cy="12" rx="22" ry="18"/><ellipse cx="-24" cy="-12" rx="9" ry="11"/><ellipse cx="-8" cy="-26" rx="9" ry="11"/><ellipse cx="8" cy="-26" rx="9" ry="11"/><ellipse cx="24" cy="-12" rx="9" ry="11"/></g></g>' % OL
     body += g + '\n'
     write('SettingScreenMC', 1920, 1080, '0 0 1920 1080', body)
 
@@ -176,8 +193,9 @@ def about():
             '     so the panel keeps to the left: x 280-730 (clear of his tail on 4:3 screens), below the title.\n'
             '     The top of the art meets the top of the screen, so a phone wider than 16:9 cuts only the\n'
             '     bottom (20:9: below design y 864): the panel ends at y 860. -->\n')
-    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1400, 120, 0.6))) + '\n'
-    body += '<g transform="translate(1250 -300)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
+    # The sky's top right stays clear for the privacy and home buttons the code puts there.
+    body += world(dy=-540, clouds=((1120, 250, 0.8), (1660, 380, 0.7), (1000, 110, 0.6))) + '\n'
+    body += '<g transform="translate(1150 -240)"><circle r="70" fill="#ffd23f" stroke="%s" stroke-width="10"/><circle cx="-22" cy="-22" r="16" fill="#ffffff" opacity="0.5"/></g>\n' % OL
     body += '<rect x="280" y="-336" width="450" height="670" rx="50" fill="%s" opacity="0.35"/>\n' % OL
     body += '<rect x="280" y="-350" width="450" height="670" rx="50" fill="#fff6e0" stroke="%s" stroke-width="12"/>\n' % OL
     # The area the text is seen in: the panel's inside, clear of its rounded border.
@@ -185,10 +203,38 @@ def about():
     body += '<g id="about_txt_mc" b:kind="clip" transform="translate(312 -320)">' + text('about_txt', 0, 0, 390, 120, 46, 'left', bold=False) + '</g>\n'
     write('AboutScreenMC', 1920, 1080, '0 -540 1920 1080', body)
 
-poll(); send(); settings(); about()
+# ---------------------------------------------------------------- privacy
+PADLOCK = ('<path d="M -20 -8 L -20 -28 A 20 20 0 0 1 20 -28 L 20 -8" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>'
+           '<rect x="-32" y="-12" width="64" height="50" rx="12" fill="#ffd23f" stroke="%s" stroke-width="8"/>'
+           '<circle cx="0" cy="8" r="7" fill="%s"/><path d="M 0 10 L 0 24" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+           % (OL, OL, OL, OL))
+
+def privacy():
+    body = ('<!-- The privacy page for grown-ups: one wide panel within x 260-1660, y 115-965 (clear of\n'
+            '     the title at the top left and the back button at the top right) in which the text\n'
+            '     scrolls: txt_size is the area it is seen in, privacy_txt_mc holds privacy_txt, which\n'
+            '     grows downwards. -->\n')
+    body += world(clouds=((170, 330, 0.8), (1760, 560, 0.7), (1100, 120, 0.6))) + '\n'
+    body += panel(300, 205, 1320, 740) + '\n'
+    body += '<g id="txt_size" b:kind="clip"><rect x="314" y="227" width="1292" height="696" rx="30" fill="#fff6e0"/></g>\n'
+    body += ('<g id="privacy_txt_mc" b:kind="clip" transform="translate(350 240)">'
+             + text('privacy_txt', 0, 0, 1220, 120, 50, 'left', bold=False, extra=' b:html="true"') + '</g>\n')
+    write('PrivacyScreenMC', 1920, 1080, '0 0 1920 1080', body)
+
+def privacy_button():
+    body = '<!-- The way from the about screen to the privacy page: a padlock and btn_txt on a pill, centred on its origin. -->\n'
+    body += '<rect x="-210" y="-52" width="420" height="120" rx="60" fill="%s" opacity="0.25"/>' % OL
+    body += '<rect x="-210" y="-60" width="420" height="120" rx="60" fill="#c9b2ee" stroke="%s" stroke-width="9"/>' % OL
+    body += '<path d="M -150 -36 L 150 -36" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity="0.45"/>\n'
+    body += '<g transform="translate(-146 -6)">%s</g>' % PADLOCK
+    body += text('btn_txt', -100, -34, 290, 68, 48, 'center')
+    write('PrivacyBtn', 420, 130, '-210 -65 420 130', body, ' b:kind="button"')
+
+poll(); send(); settings(); about(); privacy(); privacy_button()
 title('PollTitleMC', 'Cwestiwn yr wythnos', 'Weekly Poll', '#9b72cf')
 title('SendTitle', 'Send a message', 'Anfon neges', '#3d7ddb')
 title('SettingsTitle', 'Settings', 'Gosodiadau', '#2ec4b6')
 title('AboutTitle', 'About', 'Amdanom ni', '#2ec4b6')
+title('PrivacyTitle', 'Privacy', 'Preifatrwydd', '#9b72cf')
 round_button('PollSubmitBtn', 'The poll\'s submit button: a tick', '#6cd13b', TICK)
 round_button('SendButton', 'The message form\'s send button: a paper plane', '#3d7ddb', PLANE)

@@ -49,10 +49,10 @@ bool DeskRouter::dispatch(const std::string &method, DeskContext &ctx, HttpRespo
             const auto &want = route.segments[i];
             if (want == "{id}" || want == "{to}")
                 match = isNumber(segments[i]);
-            else if (want == "{name}")
-                match = Files::isPlainName(segments[i]);
             else if (want == "{file}")
                 match = Files::isGeneratedFileName(segments[i]);
+            else if (want.front() == '{')
+                match = Files::isPlainName(segments[i]); // {name}, {key}
             else
                 match = want == segments[i];
             if (match && want.front() == '{')

@@ -9,7 +9,8 @@
 namespace bramble {
 
 // The desk's routes below the language: a method and a pattern of segments, where "{id}"
-// matches a positive number and "{name}" a plain name (letters, digits, "_", "-").
+// (and "{to}") matches a positive number, "{file}" a file name the server generated, and any
+// other "{...}" a plain name (letters, digits, "_", "-").
 class DeskRouter {
 public:
     using Handler = std::function<void(DeskContext &, HttpResponse &)>;

@@ -4,19 +4,22 @@
 #include "DeskAssets.h"
 #include "DeskCookies.h"
 #include "DeskPage.h"
-#include "Files.h"
+#include "DocumentStore.h"
+#include "DocumentsPage.h"
 #include "Log.h"
+#include "MailQueue.h"
 #include "MultipartReader.h"
+#include "OutboxPage.h"
 #include "PasswordHash.h"
 #include "PollPage.h"
 #include "PollStore.h"
 #include "ProgrammePage.h"
 #include "ProgrammeStore.h"
+#include "StaticFiles.h"
+#include "TextCodec.h"
 #include "UploadStore.h"
 #include "VideoStore.h"
 #include "VideosPage.h"
-#include "StaticFiles.h"
-#include "TextCodec.h"
 #include "Words.h"
 
 #include <exception>
@@ -33,11 +36,18 @@ struct StaffDesk::Pages {
     ProgrammePage photos;
     ProgrammePage messages;
     VideosPage videoPage;
+    DocumentStore documents;
+    DocumentsPage documentsPage;
+    MailQueue mail;
+    OutboxPage outbox;
 
-    Pages(Database &db, AuditLog &audit, const DataFolder &folder, const StaffDesk::Config &config)
+    Pages(Database &db, AuditLog &audit, SessionStore &sessions, const DataFolder &folder,
+          const StaffDesk::Config &config, MailSender *sender)
         : polls(db), uploads(db, folder.uploads()), programme(db, uploads, config.showMailbox),
           videos(db, folder.media()), poll(polls, audit), photos(ProgrammeStore::Kind::Photos, programme, audit),
-          messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit)
+          messages(ProgrammeStore::Kind::Messages, programme, audit), videoPage(videos, audit),
+          documents(folder.publish()), documentsPage(documents, sessions, audit), mail(db, config.mailDomain),
+          outbox(mail, sender, audit)
     {
     }
 
@@ -47,6 +57,8 @@ struct StaffDesk::Pages {
         photos.routes(router);
         messages.routes(router);
         videoPage.routes(router);
+        documentsPage.routes(router);
+        outbox.routes(router);
     }
 };
 
@@ -100,16 +112,17 @@ std::string safePathForLog(const std::string &path)
 }
 } // namespace
 
-StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *)
+StaffDesk::StaffDesk(Config config, const DataFolder &folder, MailSender *sender)
     : config_(std::move(config)), folder_(folder), db_(folder.database()), staff_(db_), audit_(db_),
       gate_(staff_, config_.limits), signIn_(sessions_, gate_, audit_, config_.secureCookies),
-      pages_(std::make_unique<Pages>(db_, audit_, folder, config_)),
+      pages_(std::make_unique<Pages>(db_, audit_, sessions_, folder, config_, sender)),
       server_(
           serverOptions(config_), [this](HttpRequest &req, HttpServer::Reply reply) { handle(req, std::move(reply)); },
           [this](const HttpRequest &req) { return bodyLimit(req); },
-          [](const HttpRequest &req, int status) {
-              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
-          })
+          config_.quiet ? HttpServer::Logger()
+                        : HttpServer::Logger([](const HttpRequest &req, int status) {
+                              Log::line("Desk", req.method + " " + safePathForLog(req.path) + " " + std::to_string(status));
+                          }))
 {
     // The serving connection runs the checkpoints; this one never does.
     db_.session().exec("PRAGMA wal_autocheckpoint=0");

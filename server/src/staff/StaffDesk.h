@@ -30,6 +30,7 @@ public:
         int threads = 2;
         std::string showMailbox;    // the address the app sends the show's mail to
         std::string mailDomain;     // for the outbox's message ids
+        bool quiet = false;         // no log line per request
         SignInGate::Limits limits;
     };
     // Uploads of videos may be large; everything else is small.

@@ -155,4 +155,69 @@ inline constexpr Phrase videoBadThumbnail{"The picture must be a JPEG file.", "R
 inline constexpr Phrase videoBadMedia{"The video must be an .mp4, .m4v, .webm or .ogv file.", "Rhaid i'r fideo fod yn ffeil .mp4, .m4v, .webm neu .ogv."};
 inline constexpr Phrase videoNotAdded{"The video was not added.", "Ni ychwanegwyd y fideo."};
 
+// Documents
+inline constexpr Phrase documentsTitle{"Documents", "Dogfennau"};
+inline constexpr Phrase documentsIntro{"The documents the app fetches at every start. A new version is checked before it is published; devices take it at their next start because its number rises.",
+                                       "Y dogfennau y mae'r ap yn eu nôl bob tro y mae'n dechrau. Mae fersiwn newydd yn cael ei gwirio cyn ei chyhoeddi; mae dyfeisiau'n ei chymryd y tro nesaf y byddan nhw'n dechrau am fod ei rhif yn codi."};
+inline constexpr Phrase documentsNone{"No documents are published.", "Does dim dogfennau wedi'u cyhoeddi."};
+inline constexpr Phrase versionN{"version {1}", "fersiwn {1}"};
+inline constexpr Phrase publishedAs{"Published as version {1} · {2}", "Wedi'i chyhoeddi fel fersiwn {1} · {2}"};
+inline constexpr Phrase restoredFrom{"(the content of version {1})", "(cynnwys fersiwn {1})"};
+inline constexpr Phrase keptVersions{"Kept versions ({1})", "Fersiynau a gadwyd ({1})"};
+inline constexpr Phrase uploadNew{"Upload a new version", "Llwytho fersiwn newydd"};
+inline constexpr Phrase checkFile{"Check the file", "Gwirio'r ffeil"};
+inline constexpr Phrase rollBackTo{"Roll back to version {1}", "Mynd yn ôl i fersiwn {1}"};
+inline constexpr Phrase noEarlier{"No earlier version is kept yet.", "Does dim fersiwn gynharach wedi'i chadw eto."};
+inline constexpr Phrase reviewTitle{"Check {1} before publishing", "Gwirio {1} cyn cyhoeddi"};
+inline constexpr Phrase reviewIntro{"What changes against the published version {1}, line by line:", "Beth sy'n newid o'i gymharu â'r fersiwn gyhoeddedig {1}, fesul llinell:"};
+inline constexpr Phrase publishAs{"Publish as version {1}", "Cyhoeddi fel fersiwn {1}"};
+inline constexpr Phrase cancel{"Cancel", "Canslo"};
+inline constexpr Phrase rollbackTitle{"Roll {1} back", "Mynd â {1} yn ôl"};
+inline constexpr Phrase rollbackIntro{"Rolling back publishes the content of version {1} again as version {2}, so devices take it. What changes against the published version {3}:",
+                                      "Mae mynd yn ôl yn cyhoeddi cynnwys fersiwn {1} eto fel fersiwn {2}, fel bod dyfeisiau'n ei chymryd. Beth sy'n newid o'i gymharu â'r fersiwn gyhoeddedig {3}:"};
+inline constexpr Phrase rollBack{"Roll back", "Mynd yn ôl"};
+inline constexpr Phrase diffSummary{"lines: {1} added, {2} removed", "llinellau: {1} wedi'u hychwanegu, {2} wedi'u tynnu"};
+inline constexpr Phrase diffSame{"No changes: this file is the same as the published version.", "Dim newid: mae'r ffeil hon yr un fath â'r fersiwn gyhoeddedig."};
+inline constexpr Phrase documentPublished{"{1} is published as version {2}. Devices take it at their next start.",
+                                          "Mae {1} wedi'i chyhoeddi fel fersiwn {2}. Mae dyfeisiau'n ei chymryd y tro nesaf y byddan nhw'n dechrau."};
+inline constexpr Phrase documentRolledBack{"{1} is back to the content of version {2}, published as version {3}.",
+                                           "Mae {1} yn ôl at gynnwys fersiwn {2}, wedi'i chyhoeddi fel fersiwn {3}."};
+inline constexpr Phrase documentNotXml{"This file is not a well-formed XML document ({1}). Nothing was published.",
+                                       "Nid yw'r ffeil hon yn ddogfen XML ddilys ({1}). Ni chyhoeddwyd dim."};
+inline constexpr Phrase documentWrongRoot{"This file's main element is <{1}>, but the published {2} has <{3}>. The app would not take it, so nothing was published. Is it the right file?",
+                                          "Prif elfen y ffeil hon yw <{1}>, ond mae gan {2} gyhoeddedig <{3}>. Ni fyddai'r ap yn ei chymryd, felly ni chyhoeddwyd dim. Ai dyma'r ffeil gywir?"};
+inline constexpr Phrase documentNoFile{"Please choose a file first.", "Dewiswch ffeil yn gyntaf, os gwelwch yn dda."};
+inline constexpr Phrase documentGone{"That upload is no longer waiting; please upload the file again.", "Nid yw'r llwyth hwnnw'n aros mwyach; llwythwch y ffeil eto, os gwelwch yn dda."};
+inline constexpr Phrase documentMissing{"The versions list names it, but there is no such file yet, so devices cannot fetch it. Upload one to publish it.",
+                                        "Mae'r rhestr fersiynau yn ei henwi, ond does dim ffeil o'r fath eto, felly ni all dyfeisiau ei nôl. Llwythwch un i'w chyhoeddi."};
+inline constexpr Phrase docLangEn{"The app's English texts", "Testunau Saesneg yr ap"};
+inline constexpr Phrase docLangCy{"The app's Welsh texts", "Testunau Cymraeg yr ap"};
+inline constexpr Phrase docVodEn{"The video lists, in English", "Y rhestrau fideo, yn Saesneg"};
+inline constexpr Phrase docVodCy{"The video lists, in Welsh", "Y rhestrau fideo, yn Gymraeg"};
+inline constexpr Phrase docSettings{"The app's settings", "Gosodiadau'r ap"};
+inline constexpr Phrase docGames{"The race game's tracks", "Traciau'r gêm rasio"};
+
+// The outbox
+inline constexpr Phrase outboxTitle{"Outbox", "Post allan"};
+inline constexpr Phrase outboxIntro{"The mail the app's children send through the server: to their friends and to the show.",
+                                    "Y post y mae plant yr ap yn ei anfon drwy'r gweinydd: at eu ffrindiau ac at y rhaglen."};
+inline constexpr Phrase outboxQueued{"Waiting to go", "Yn aros i fynd"};
+inline constexpr Phrase outboxSent{"Sent", "Wedi'u hanfon"};
+inline constexpr Phrase outboxFailed{"Failed", "Wedi methu"};
+inline constexpr Phrase outboxNoRelay{"The server has no mail relay (--smtp), so mail waits here and is not sent.",
+                                      "Does gan y gweinydd ddim cyfnewidfa bost (--smtp), felly mae'r post yn aros yma a heb ei anfon."};
+inline constexpr Phrase outboxFailedTitle{"Mail that failed", "Post a fethodd"};
+inline constexpr Phrase outboxFailedNone{"Nothing has failed.", "Does dim wedi methu."};
+inline constexpr Phrase outboxFailedIntro{"The relay refused these, or they could not be delivered after many tries. Try again once the problem is mended.",
+                                          "Gwrthododd y gyfnewidfa'r rhain, neu ni ellid eu danfon ar ôl llawer o gynigion. Rhowch gynnig arall arni ar ôl trwsio'r broblem."};
+inline constexpr Phrase tryAgain{"Try again", "Rhoi cynnig arall"};
+inline constexpr Phrase tryAllAgain{"Try them all again", "Rhoi cynnig arall ar y cyfan"};
+inline constexpr Phrase mailN{"Mail {1}", "E-bost {1}"};
+inline constexpr Phrase reason{"Reason", "Rheswm"};
+inline constexpr Phrase attempts{"Tries", "Cynigion"};
+inline constexpr Phrase queuedAt{"Queued on", "Dyddiad"};
+inline constexpr Phrase withPicture{"with a picture", "gyda llun"};
+inline constexpr Phrase retried{"{1} is back in the queue.", "Mae {1} yn ôl yn y ciw."};
+inline constexpr Phrase retriedAll{"{1} mails are back in the queue.", "Mae {1} e-bost yn ôl yn y ciw."};
+
 } // namespace bramble::words

@@ -1,20 +1,28 @@
 #include "AutomationStage.h"
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/NativeOverlay.h"
+#include "platform/display/NodeBounds.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QMetaEnum>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QDeadlineTimer>
 #include <QTimer>
 
 #include <cxxabi.h>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -38,26 +46,28 @@ QString nameOf(const QGraphicsItem *item)
     return {};
 }
 
-// Bounds of the item and its shown descendants in its own coordinates; a hidden item has the
-// bounds it would have when shown.
-QRectF treeBounds(const QGraphicsItem *item)
-{
-    QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
-    for (QGraphicsItem *child : item->childItems()) {
-        if (!child->isVisibleTo(item))
-            continue;
-        const QRectF childRect = treeBounds(child);
-        if (childRect.isNull())
-            continue;
-        const QRectF mapped = child->itemTransform(item).mapRect(childRect);
-        rect = rect.isNull() ? mapped : rect.united(mapped);
-    }
-    return rect;
-}
-
+// What of the item shows in the window: the same bounds as drawing and hit-testing use.
 QRectF sceneRectOf(const QGraphicsItem *item)
 {
-    return item->sceneTransform().mapRect(treeBounds(item));
+    return NodeBounds::visibleInScene(item);
+}
+
+// Where the laid-out lines of a text item lie in its own coordinates, whether or not they fit.
+QRectF linesOf(const QGraphicsTextItem *text)
+{
+    QRectF rect;
+    const QTextDocument *document = text->document();
+    document->size(); // lays the text out if it is not yet
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QRectF r = line.naturalTextRect().translated(layout->position());
+            r.setWidth(std::max(r.width(), 0.0));
+            rect = rect.isNull() ? r : rect.united(r);
+        }
+    }
+    return rect;
 }
 
 bool isAncestor(const QGraphicsItem *ancestor, const QGraphicsItem *item)
@@ -131,6 +141,8 @@ QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildr
     node.insert(QLatin1String("alpha"), item->effectiveOpacity());
     const QRectF rect = sceneRectOf(item);
     node.insert(QLatin1String("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()});
+    if (rect != item->sceneTransform().mapRect(NodeBounds::local(item)))
+        node.insert(QLatin1String("clipped"), true);
     // Clips carry their frames as properties; the platform does not know the class.
     if (const QGraphicsObject *object = const_cast<QGraphicsItem *>(item)->toGraphicsObject()) {
         const QVariant frame = object->property("currentFrame");
@@ -140,8 +152,17 @@ QJsonObject AutomationStage::describe(const QGraphicsItem *item, bool withChildr
             node.insert(QLatin1String("frames"), frames.toInt());
         }
     }
-    if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item))
+    if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item)) {
         node.insert(QLatin1String("text"), text->toPlainText());
+        const QRectF lines = text->sceneTransform().mapRect(linesOf(text));
+        node.insert(QLatin1String("text_rect"), QJsonArray{lines.x(), lines.y(), lines.width(), lines.height()});
+        // Where the typing goes in a field that has the focus.
+        if ((text->textInteractionFlags() & Qt::TextEditable) && text->hasFocus() && text->scene()) {
+            // The scene answers for its focus item, in scene coordinates.
+            const QRectF caret = text->scene()->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+            node.insert(QLatin1String("caret"), QJsonArray{caret.x(), caret.y(), caret.width(), caret.height()});
+        }
+    }
     if (withChildren) {
         QJsonArray children;
         for (const QGraphicsItem *child : item->childItems()) {
@@ -175,8 +196,12 @@ QString AutomationStage::hiddenReason(const QGraphicsItem *item) const
         return QStringLiteral("'%1' is fully transparent").arg(path);
     const QRectF window(QPointF(0, 0), m_view->viewport()->size());
     const QRectF shown = sceneRectOf(item).intersected(window);
-    if (shown.isEmpty())
+    if (shown.isEmpty()) {
+        const QRectF unclipped = item->sceneTransform().mapRect(NodeBounds::local(item));
+        if (!unclipped.intersected(window).isEmpty())
+            return QStringLiteral("'%1' is clipped out of sight").arg(path);
         return QStringLiteral("'%1' is outside the window").arg(path);
+    }
     return {};
 }
 
@@ -198,14 +223,33 @@ QPointF AutomationStage::toViewport(QPointF windowPos) const
     return QPointF(m_view->viewport()->mapFrom(m_view->window(), windowPos.toPoint()));
 }
 
-void AutomationStage::sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons)
+QWidget *AutomationStage::widgetAt(QPointF windowPos) const
 {
     QWidget *viewport = m_view->viewport();
-    const QPointF local = toViewport(windowPos);
-    const QPointF global = QPointF(viewport->mapToGlobal(local.toPoint()));
+    QWidget *hit = m_view->window()->childAt(windowPos.toPoint());
+    if (!hit || hit == viewport || viewport->isAncestorOf(hit))
+        return viewport;
+    return hit;
+}
+
+void AutomationStage::sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons)
+{
+    // As a finger: the widget under the press takes it and, while the button is down, the
+    // moves and the release wherever they go.
+    QWidget *target = nullptr;
+    if (type == QEvent::MouseButtonPress || !m_pressed)
+        target = widgetAt(windowPos);
+    else
+        target = m_pressed;
+    if (type == QEvent::MouseButtonPress)
+        m_pressed = target;
+    else if (type == QEvent::MouseButtonRelease)
+        m_pressed = nullptr;
+    const QPointF local = QPointF(target->mapFrom(m_view->window(), windowPos.toPoint()));
+    const QPointF global = QPointF(target->mapToGlobal(local.toPoint()));
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(QEvent::Type(type), local, local, global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    QApplication::sendEvent(target, &event);
 }
 
 AutomationStage::Result AutomationStage::tapNode(const QString &path)
@@ -226,6 +270,15 @@ AutomationStage::Result AutomationStage::tapNode(const QString &path)
         return {{}, QStringLiteral("nothing at '%1' (%2, %3) takes a press").arg(path).arg(centre.x()).arg(centre.y())};
     if (!isAncestor(item, target) && !isAncestor(target, item))
         return {{}, QStringLiteral("'%1' is covered by '%2' at (%3, %4)").arg(path, pathOf(target)).arg(centre.x()).arg(centre.y())};
+    // A native view laid over the stage (a web view) covers every node that is not lifted above it.
+    QWidget *touched = widgetAt(centre);
+    if (touched != m_view->viewport() && !NativeOverlay::isOverlay(touched)) {
+        QWidget *cover = touched;
+        while (cover->parentWidget() && cover->parentWidget() != m_view)
+            cover = cover->parentWidget();
+        return {{}, QStringLiteral("'%1' is covered by the native view %2 at (%3, %4)")
+                        .arg(path, QString::fromLatin1(cover->metaObject()->className())).arg(centre.x()).arg(centre.y())};
+    }
     return tapPoint(centre);
 }
 
@@ -241,7 +294,7 @@ AutomationStage::Result AutomationStage::tapPoint(QPointF windowPos)
     return {targetPath, {}};
 }
 
-void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::function<void(const QString &)> done)
+void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, bool hold, std::function<void(const QString &)> done)
 {
     if (!m_view) {
         done(QStringLiteral("no window"));
@@ -249,11 +302,13 @@ void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::fun
     }
     steps = std::clamp(steps, 1, 1000);
     ms = std::clamp(ms, 0, 60000);
-    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    if (!m_held)
+        sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    m_held = hold;
     auto *timer = new QTimer(this);
     timer->setInterval(ms / steps);
     auto step = std::make_shared<int>(0);
-    connect(timer, &QTimer::timeout, this, [this, timer, step, steps, from, to, done] {
+    connect(timer, &QTimer::timeout, this, [this, timer, step, steps, from, to, hold, done] {
         if (!m_view) {
             timer->deleteLater();
             done(QStringLiteral("the window has gone"));
@@ -266,10 +321,24 @@ void AutomationStage::drag(QPointF from, QPointF to, int ms, int steps, std::fun
             return;
         timer->stop();
         timer->deleteLater();
-        sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        if (!hold)
+            sendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
         done({});
     });
     timer->start();
+}
+
+QString AutomationStage::wheel(QPointF windowPos, double notches, bool shift)
+{
+    if (!m_view)
+        return QStringLiteral("no window");
+    QWidget *viewport = m_view->viewport();
+    const QPointF local = toViewport(windowPos);
+    const QPointF global = QPointF(viewport->mapToGlobal(local.toPoint()));
+    QWheelEvent event(local, global, QPoint(), QPoint(0, int(std::lround(notches * 120))),
+                      m_held ? Qt::LeftButton : Qt::NoButton, shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+    return {};
 }
 
 QString AutomationStage::type(const QString &path, const QString &text)

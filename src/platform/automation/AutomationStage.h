@@ -10,11 +10,14 @@
 #include <optional>
 
 class QGraphicsItem;
+class QWidget;
 class StageView;
 
 // What the automation channel does with the display: reads the display tree and sends real
-// input through the window (mouse events to the view's viewport, key events to the view), so
-// every press goes through the same hit-testing as a finger. Knows nothing of screens.
+// input through the window (mouse events to the widget a finger would touch there: the view's
+// viewport, or a native view laid over it such as a web view, or a node lifted above those;
+// key events to the view), so every press goes through the same hit-testing as a finger.
+// Knows nothing of screens.
 //
 // A node's path is the names from the stage root joined by "/"; an unnamed node is written
 // "#<index>" (its index among its parent's children). The stage root's path is "".
@@ -46,7 +49,11 @@ public:
     Result tapNode(const QString &path);
     Result tapPoint(QPointF windowPos);
     // Press at from, steps moves spread over ms, release at to; done(error) when released.
-    void drag(QPointF from, QPointF to, int ms, int steps, std::function<void(const QString &error)> done);
+    // With hold the button stays down at `to` (done when the last move is sent), and the next
+    // drag goes on from there without a new press.
+    void drag(QPointF from, QPointF to, int ms, int steps, bool hold, std::function<void(const QString &error)> done);
+    // Turns the mouse wheel at a window point by notches (positive away from the user).
+    QString wheel(QPointF windowPos, double notches, bool shift);
     // Gives the input text field at path the focus and types text as key events.
     QString type(const QString &path, const QString &text);
     // "Back", "Escape" or a Qt key name ("Return", "A", "Left"); returns the error, if any.
@@ -60,8 +67,13 @@ public:
 
 private:
     QPointF toViewport(QPointF windowPos) const;
+    // The widget at that point of the window that takes the pointer: the stage's viewport, an
+    // overlay that hands it on to the stage (NativeOverlay), or a native view over the stage.
+    QWidget *widgetAt(QPointF windowPos) const;
     void sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons);
     QString hiddenReason(const QGraphicsItem *item) const;
 
     QPointer<StageView> m_view;
+    bool m_held = false; // the button is down after a drag with hold
+    QPointer<QWidget> m_pressed; // the widget that took the press gets the moves and the release
 };

@@ -37,9 +37,10 @@ void Album::addImage(const QImage &image)
         failure = QStringLiteral("the album folder cannot be written");
     } else {
         const QDir dir(folder());
-        // The first free number: NewOnly never opens a file that is already there.
-        for (int n = 1; n < 100000 && written.isEmpty() && failure.isEmpty(); ++n) {
-            const QString path = dir.filePath(QStringLiteral("bramble_%1.jpg").arg(n, 4, 10, QLatin1Char('0')));
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(Ticker::instance().epochMs()).toLocalTime();
+        // The first free name for this second: NewOnly never opens a file that is already there.
+        for (int n = 1; n <= MAX_PER_SECOND && written.isEmpty() && failure.isEmpty(); ++n) {
+            const QString path = dir.filePath(fileName(now, n));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 if (file.exists())
@@ -68,4 +69,11 @@ void Album::addImage(const QImage &image)
         else
             error.dispatch(failure);
     });
+}
+
+QString Album::fileName(const QDateTime &localTime, int n)
+{
+    const QString stamp = localTime.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString suffix = n > 1 ? QStringLiteral("_%1").arg(n) : QString();
+    return QStringLiteral("%1 %2%3.jpg").arg(FOLDER_NAME, stamp, suffix);
 }

@@ -43,6 +43,8 @@ bool DeviceCapabilities::hasRatingPrompt()
 bool DeviceCapabilities::hasGestures()
 {
     const auto devices = QInputDevice::devices();
-    return std::any_of(devices.begin(), devices.end(),
-                       [](const QInputDevice *device) { return device->type() == QInputDevice::DeviceType::TouchScreen; });
+    // A touch screen pinches; a touchpad sends the same steps as native gestures.
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice *device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen || device->type() == QInputDevice::DeviceType::TouchPad;
+    });
 }

@@ -9,6 +9,6 @@ bool hasCamera();
 bool hasMicrophone();
 bool hasWebView();
 bool hasRatingPrompt();
-// Two-finger gestures come with a touch screen.
+// Two-finger gestures come with a touch screen or a touchpad.
 bool hasGestures();
 }

@@ -1,5 +1,6 @@
 #include "DisplayObject.h"
 
+#include "NodeBounds.h"
 #include "NodePainter.h"
 
 #include <QGraphicsScene>
@@ -197,40 +198,15 @@ void DisplayObject::updateTransform()
     setTransform(QTransform::fromTranslate(-offset.x(), -offset.y()) * QTransform::fromScale(m_scaleX, m_scaleY));
 }
 
-namespace {
-
-QRectF treeBounds(const QGraphicsItem *item, bool ownClip = true)
-{
-    QRectF rect = (item->flags() & QGraphicsItem::ItemHasNoContents) ? QRectF() : item->boundingRect();
-    for (QGraphicsItem *child : item->childItems()) {
-        // Visible within the item: a hidden node measures what it would show.
-        if (!child->isVisibleTo(item))
-            continue;
-        const QRectF childRect = treeBounds(child);
-        if (childRect.isNull())
-            continue;
-        const QRectF mapped = child->itemTransform(item).mapRect(childRect);
-        rect = rect.isNull() ? mapped : rect.united(mapped);
-    }
-    if (ownClip && (item->flags() & QGraphicsItem::ItemClipsChildrenToShape) && !rect.isNull()) {
-        rect = rect.intersected(item->shape().boundingRect());
-        // Content wholly outside the clip measures as an empty box at the clip's corner.
-        if (rect.isNull())
-            rect = QRectF(item->shape().boundingRect().topLeft(), QSizeF(0, 0));
-    }
-    return rect;
-}
-
-} // namespace
 
 QRectF DisplayObject::bounds() const
 {
-    return treeBounds(this);
+    return NodeBounds::local(this);
 }
 
 QRectF DisplayObject::unclippedBounds() const
 {
-    return treeBounds(this, false);
+    return NodeBounds::local(this, false);
 }
 
 qreal DisplayObject::width() const
@@ -261,11 +237,16 @@ QImage DisplayObject::drawToImage(QSize size, const QTransform &transform, QColo
 {
     QImage image(size, format);
     image.fill(background);
+    drawOnto(image, transform);
+    return image;
+}
+
+void DisplayObject::drawOnto(QImage &image, const QTransform &transform) const
+{
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setTransform(transform);
     NodePainter::paintTree(&painter, this);
-    return image;
 }
 
 void DisplayObject::deliverPress(QPointF scenePos) { emit pressed(scenePos); }

@@ -92,6 +92,8 @@ public:
     // Format_RGB32 for an opaque picture saves converting it later).
     QImage drawToImage(QSize size, const QTransform &transform = {}, QColor background = Qt::transparent,
                        QImage::Format format = QImage::Format_ARGB32_Premultiplied) const;
+    // The same, drawn over what the image already shows.
+    void drawOnto(QImage &image, const QTransform &transform = {}) const;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

@@ -1,5 +1,6 @@
 #include "NodePainter.h"
 
+#include "NodeBounds.h"
 #include "Stage.h"
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
@@ -24,8 +25,8 @@ void paintItem(QPainter *painter, QGraphicsItem *item, const QTransform &base, q
         option.rect = option.exposedRect.toAlignedRect();
         item->paint(painter, &option, nullptr);
     }
-    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
-        painter->setClipPath(item->shape(), Qt::IntersectClip);
+    if (const auto clip = NodeBounds::ownClip(item))
+        painter->setClipPath(*clip, Qt::IntersectClip);
     for (QGraphicsItem *child : item->childItems()) {
         const QTransform childTransform = child->itemTransform(item) * base;
         paintItem(painter, child, childTransform, alpha);
@@ -68,8 +69,8 @@ void NodePainter::paintTree(QPainter *painter, const QGraphicsItem *item)
         option.exposedRect = root->boundingRect();
         root->paint(painter, &option, nullptr);
     }
-    if (root->flags() & QGraphicsItem::ItemClipsChildrenToShape)
-        painter->setClipPath(root->shape(), Qt::IntersectClip);
+    if (const auto clip = NodeBounds::ownClip(root))
+        painter->setClipPath(*clip, Qt::IntersectClip);
     for (QGraphicsItem *child : root->childItems())
         paintItem(painter, child, child->itemTransform(root) * base, 1.0);
     painter->restore();

@@ -6,6 +6,7 @@
 #include "platform/io/Ticker.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -97,12 +98,20 @@ void SnapshotWriter::save(const QString &label)
     }
 }
 
+const char *SnapshotWriter::formatFor(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG" : "PNG";
+}
+
 bool SnapshotWriter::writeImage(const QImage &image, const QString &path)
 {
     // Written beside the target and renamed over it: a run ended midway (a signal, a full
     // disk) leaves the previous picture whole, never a truncated one.
+    const char *format = formatFor(path);
+    const int quality = qstrcmp(format, "JPEG") == 0 ? JPEG_QUALITY : -1;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG"))
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format, quality))
         return false;
     return file.commit();
 }

@@ -18,8 +18,12 @@ class SnapshotWriter : public QObject
 public:
     static void startIfRequested(QWidget *window);
     static void snapshotNow(const QString &label);
-    // Writes a PNG atomically; false when it could not be written (the old file stays).
+    static constexpr int JPEG_QUALITY = 85;
+    // Writes the picture atomically, as JPEG for a ".jpg" or ".jpeg" name (any case) and as
+    // PNG for any other; false when it could not be written (the old file stays).
     static bool writeImage(const QImage &image, const QString &path);
+    // "JPEG" or "PNG", as writeImage chooses for path.
+    static const char *formatFor(const QString &path);
 
     // What the window shows. On a GL viewport the scene is painted with QPainter (a framebuffer
     // grab never runs the view's paintEvent), over what the background painter draws.

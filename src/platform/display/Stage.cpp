@@ -1,8 +1,12 @@
 #include "Stage.h"
 
+#include "NodeBounds.h"
+
+#include "platform/io/CallbackGuard.h"
 #include "platform/io/Ticker.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -53,22 +57,26 @@ void Stage::setFrameRate(double fps)
 DisplayObject *Stage::targetAt(QPointF pos) const
 {
     for (QGraphicsItem *hit : items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
-        // Nodes that draw nothing (a clipping container) are never hit themselves.
-        if (!hit->isVisible() || (hit->flags() & QGraphicsItem::ItemHasNoContents))
+        // Nodes that draw nothing (a clipping container) are never hit themselves; a point
+        // that a clipping ancestor hides does not reach what lies under its clip.
+        if (!hit->isVisible() || (hit->flags() & QGraphicsItem::ItemHasNoContents) || !NodeBounds::insideAncestorClips(hit, pos))
             continue;
-        // The innermost enabled node above the hit; a node with mouseChildren off takes the
-        // hit for everything below it.
+        // The hit belongs to the innermost display node at or above it that can be a target
+        // (plain pictures, shapes and texts belong to their container); an ancestor with
+        // mouseChildren off takes it instead, the outermost such one. If that node takes no
+        // presses, the hit is passed over and the search goes on beneath it: a press reaches
+        // the topmost node under the point that takes presses, whatever their parents.
         DisplayObject *target = nullptr;
-        for (QGraphicsItem *item = hit; item; item = item->parentItem()) {
+        for (QGraphicsItem *item = hit; item && item != m_root; item = item->parentItem()) {
             auto *node = dynamic_cast<DisplayObject *>(item);
             if (!node)
                 continue;
-            if (!target && node->mouseEnabled() && node->isInteractive() && node != m_root)
+            if (!target && node->isInteractive())
                 target = node;
             if (!node->mouseChildren() && node != hit)
-                target = node->mouseEnabled() ? node : nullptr;
+                target = node;
         }
-        if (target)
+        if (target && target->mouseEnabled())
             return target;
     }
     return nullptr;
@@ -85,6 +93,11 @@ Stage::Chain Stage::chainAt(QPointF pos) const
 }
 
 void Stage::pointerPress(QPointF pos)
+{
+    CallbackGuard::run("a press", [this, pos] { dispatchPress(pos); });
+}
+
+void Stage::dispatchPress(QPointF pos)
 {
     emit pointerDown(pos);
     m_pressChain = chainAt(pos);
@@ -103,11 +116,18 @@ void Stage::pointerPress(QPointF pos)
 
 void Stage::pointerMove(QPointF pos)
 {
-    emit pointerMoved(pos);
-    updateHover(chainAt(pos));
+    CallbackGuard::run("a pointer move", [this, pos] {
+        emit pointerMoved(pos);
+        updateHover(chainAt(pos));
+    });
 }
 
 void Stage::pointerRelease(QPointF pos)
+{
+    CallbackGuard::run("a release", [this, pos] { dispatchRelease(pos); });
+}
+
+void Stage::dispatchRelease(QPointF pos)
 {
     emit pointerUp(pos);
     const Chain released = chainAt(pos);
@@ -137,10 +157,18 @@ void Stage::setGestureMode(bool on)
 
 void Stage::pinchStep(QPointF centre, double scaleStep, double rotationStep)
 {
-    if (scaleStep != 1)
-        emit zoomed(centre, scaleStep, scaleStep);
-    if (rotationStep != 0)
-        emit rotated(centre, rotationStep);
+    CallbackGuard::run("a gesture", [&] {
+        if (scaleStep != 1)
+            emit zoomed(centre, scaleStep, scaleStep);
+        if (rotationStep != 0)
+            emit rotated(centre, rotationStep);
+    });
+}
+
+void Stage::wheelTurn(QPointF pos, double notches, Qt::KeyboardModifiers modifiers)
+{
+    if (notches != 0)
+        emit wheeled(pos, notches, modifiers);
 }
 
 void Stage::click(QPointF pos)
@@ -193,12 +221,13 @@ bool Stage::isTypingIntoTextField() const
 
 bool Stage::keyPress(int qtKey)
 {
-    // What a child types into a field belongs to the field; only Escape still leaves.
-    if (qtKey != Qt::Key_Escape && isTypingIntoTextField())
+    // What a child types into a field belongs to the field. Escape and the device's back key
+    // are never typed text: they leave whatever has the focus.
+    if (qtKey != Qt::Key_Escape && qtKey != Qt::Key_Back && isTypingIntoTextField())
         return false;
     KeyboardEvent event;
     event.keyCode = appKeyCode(qtKey);
-    emit keyDown(event);
+    CallbackGuard::run("a key press", [this, &event] { emit keyDown(event); });
     return event.defaultPrevented;
 }
 
@@ -219,4 +248,11 @@ void Stage::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     pointerRelease(event->scenePos());
     QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void Stage::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    // 120 is one notch; some systems turn Shift+wheel into a sideways wheel, so either counts.
+    wheelTurn(event->scenePos(), event->delta() / 120.0, event->modifiers());
+    event->accept();
 }

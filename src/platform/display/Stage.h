@@ -42,7 +42,7 @@ public:
     void click(QPointF pos); // press and release at one point
 
     // A key press; returns true when a listener suppressed its default action. A key typed
-    // into a focused editable text field goes to the field only (Escape excepted).
+    // into a focused editable text field goes to the field only (Escape and Back excepted).
     bool keyPress(int qtKey);
     // Only Escape and the device back key give KeyboardEvent::BACK.
     static int appKeyCode(int qtKey);
@@ -58,6 +58,10 @@ public:
     void setGestureMode(bool on);
     void pinchStep(QPointF centre, double scaleStep, double rotationStep);
 
+    // A turn of the mouse wheel at pos, in notches (positive away from the user), with the
+    // keyboard modifiers held. Real wheel events and tests come here.
+    void wheelTurn(QPointF pos, double notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 signals:
     void pointerDown(QPointF pos);
     void pointerMoved(QPointF pos);
@@ -68,14 +72,19 @@ signals:
     void gestureModeChanged(bool on);
     void zoomed(QPointF centre, double scaleX, double scaleY);
     void rotated(QPointF centre, double degrees);
+    void wheeled(QPointF pos, double notches, Qt::KeyboardModifiers modifiers);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
     using Chain = QVector<QPointer<DisplayObject>>;
+    // Press and release handling, run inside the guard of pointerPress and pointerRelease.
+    void dispatchPress(QPointF pos);
+    void dispatchRelease(QPointF pos);
     Chain chainAt(QPointF pos) const;
     void updateHover(const Chain &chain);
 

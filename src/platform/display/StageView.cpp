@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPinchGesture>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QScreen>
 
 StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
@@ -55,6 +56,17 @@ bool StageView::viewportEvent(QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::NativeGesture && m_stage->gestureMode()) {
+        // A touchpad's pinch and turn: the same steps as a touch screen's.
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        const QPointF centre = mapToScene(gesture->position().toPoint());
+        if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            m_stage->pinchStep(centre, 1 + gesture->value(), 0);
+        else if (gesture->gestureType() == Qt::RotateNativeGesture)
+            m_stage->pinchStep(centre, 1, gesture->value());
+        event->accept();
+        return true;
+    }
     return QGraphicsView::viewportEvent(event);
 }
 
@@ -87,6 +99,10 @@ void StageView::setupViewport(QWidget *viewport)
 {
     QGraphicsView::setupViewport(viewport);
     viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
+    // drawBackground() covers the whole viewport on every frame (a full-viewport update): the
+    // widget's own fill of its background before it would be a second full-screen fill.
+    if (!qobject_cast<GpuViewport *>(viewport))
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void StageView::drawBackground(QPainter *painter, const QRectF &rect)

@@ -1,5 +1,6 @@
 #include "Tween.h"
 
+#include "platform/io/CallbackGuard.h"
 #include "platform/io/Ticker.h"
 
 #include <QVariant>
@@ -88,11 +89,11 @@ bool Tween::update(qint64 now)
     const double progress = m_durationMs <= 0 ? 1.0 : double(now - m_startAt) / double(m_durationMs);
     apply(std::min(progress, 1.0));
     if (m_vars.onUpdate)
-        m_vars.onUpdate();
+        CallbackGuard::run("a tween's update", m_vars.onUpdate);
     if (progress >= 1.0) {
         m_dead = true;
         if (m_vars.onComplete)
-            m_vars.onComplete();
+            CallbackGuard::run("a tween's completion", m_vars.onComplete);
         return true;
     }
     return false;
@@ -131,7 +132,7 @@ void Tween::finish()
     apply(1.0);
     m_dead = true;
     if (m_vars.onComplete)
-        m_vars.onComplete();
+        CallbackGuard::run("a tween's completion", m_vars.onComplete);
 }
 
 void Tween::killTweensOf(const QObject *target, bool complete)

@@ -41,19 +41,21 @@ QNetworkRequest HttpClient::makeRequest(const QUrl &url) const
 
 int HttpClient::get(const QUrl &url, QObject *context, Callback done, const HttpLimits &limits)
 {
-    return track(m_manager->get(makeRequest(url)), context, std::move(done), limits);
+    return track(m_manager->get(makeRequest(url)), context, std::move(done), limits, DEFAULT_DEADLINE_MS);
 }
 
-int HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done)
+int HttpClient::postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done,
+                         const HttpLimits &limits)
 {
     QNetworkRequest request = makeRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    return track(m_manager->post(request, encodeForm(fields)), context, std::move(done));
+    return track(m_manager->post(request, encodeForm(fields)), context, std::move(done), limits,
+                 DEFAULT_DEADLINE_MS);
 }
 
 int HttpClient::upload(const QUrl &url, const HttpUploadFile &file, const Fields &fields,
-                       QObject *context, Callback done)
+                       QObject *context, Callback done, const HttpLimits &limits)
 {
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
@@ -75,13 +77,18 @@ int HttpClient::upload(const QUrl &url, const HttpUploadFile &file, const Fields
 
     QNetworkReply *reply = m_manager->post(makeRequest(url), multi);
     multi->setParent(reply);
-    return track(reply, context, std::move(done));
+    return track(reply, context, std::move(done), limits, UPLOAD_DEADLINE_MS);
 }
 
-int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done, const HttpLimits &limits)
+int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done, HttpLimits limits,
+                      int defaultDeadlineMs)
 {
+    if (limits.maxBytes <= 0)
+        limits.maxBytes = DEFAULT_MAX_BYTES;
+    if (limits.deadlineMs <= 0)
+        limits.deadlineMs = defaultDeadlineMs;
     const int id = m_nextId++;
-    Pending pending{reply, std::move(done), {}, false, {}};
+    Pending pending{reply, std::move(done), {}, false, {}, {}, limits.maxBytes};
     if (context)
         pending.contextWatch = connect(context, &QObject::destroyed, this, [this, id] { cancel(id); });
     m_pending.emplace(id, std::move(pending));
@@ -98,14 +105,22 @@ int HttpClient::track(QNetworkReply *reply, QObject *context, Callback done, con
                 refuse(id, QStringLiteral("no answer within %1 ms").arg(ms));
         });
     }
-    if (limits.maxBytes > 0) {
-        // Stopped as soon as the body shows it is too large, so it is never held whole.
-        const qint64 max = limits.maxBytes;
-        connect(reply, &QNetworkReply::downloadProgress, this, [this, id, max](qint64 received, qint64 total) {
-            if (received > max || total > max)
-                refuse(id, QStringLiteral("larger than %1 bytes").arg(max));
-        });
-    }
+    // The whole reply by the deadline: a server that sends a byte now and then never trips
+    // the transfer timeout, which only counts silence.
+    const int deadline = limits.deadlineMs;
+    Ticker::instance().callLater(deadline, reply, [this, id, deadline] {
+        refuse(id, QStringLiteral("not complete within %1 ms").arg(deadline));
+    });
+    // The body is taken as it arrives and the transfer stopped as soon as it shows it is too
+    // large, so it is never held whole. The small read buffer makes the network thread wait
+    // for this one rather than queue whatever arrives faster than it is taken.
+    const qint64 max = limits.maxBytes;
+    reply->setReadBufferSize(qMin<qint64>(max + 1, READ_BUFFER_BYTES));
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, id, max](qint64, qint64 total) {
+        if (total > max)
+            refuse(id, QStringLiteral("larger than %1 bytes").arg(max));
+    });
+    connect(reply, &QIODevice::readyRead, this, [this, id, max] { takeBody(id, max); });
     // finished() is always emitted from the event loop, so callers never see a completion
     // inside the call that started the request.
     connect(reply, &QNetworkReply::finished, this, [this, id] { finished(id); });
@@ -121,6 +136,20 @@ std::optional<HttpClient::Pending> HttpClient::take(int id)
     m_pending.erase(it);
     QObject::disconnect(pending.contextWatch);
     return pending;
+}
+
+void HttpClient::takeBody(int id, qint64 max)
+{
+    const auto it = m_pending.find(id);
+    if (it == m_pending.end() || !it->second.refusal.isEmpty())
+        return;
+    Pending &pending = it->second;
+    if (pending.body.size() + pending.reply->bytesAvailable() > max) {
+        pending.body.clear();
+        refuse(id, QStringLiteral("larger than %1 bytes").arg(max));
+        return;
+    }
+    pending.body += pending.reply->readAll();
 }
 
 void HttpClient::refuse(int id, const QString &why)
@@ -142,8 +171,13 @@ void HttpClient::finished(int id)
     QNetworkReply *reply = pending.reply;
     HttpReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen() && pending.refusal.isEmpty())  // an aborted (timed-out) reply is closed
-        result.body = reply->readAll();
+    if (reply->isOpen() && pending.refusal.isEmpty()) {  // an aborted (timed-out) reply is closed
+        result.body = pending.body + reply->readAll();
+        if (result.body.size() > pending.maxBytes) {
+            result.body.clear();
+            pending.refusal = QStringLiteral("larger than %1 bytes").arg(pending.maxBytes);
+        }
+    }
     result.ok = pending.refusal.isEmpty() && reply->error() == QNetworkReply::NoError && result.status >= 200
                 && result.status < 300;
     if (!pending.refusal.isEmpty())

@@ -23,11 +23,12 @@ struct HttpReply
     QString error;    // why it failed, for diagnostic lines
 };
 
-// Bounds on one download; 0 leaves a bound off.
+// Bounds on one download; 0 takes the client's default (see HttpClient).
 struct HttpLimits
 {
-    qint64 maxBytes = 0;  // a larger body (declared or received) fails the request
+    qint64 maxBytes = 0;  // a larger body (declared or received) fails the request as it arrives
     int firstByteMs = 0;  // nothing received by then (on the Ticker) fails the request
+    int deadlineMs = 0;   // the whole reply not in by then (on the Ticker) fails the request
 };
 
 // A file sent in a multipart upload.
@@ -42,12 +43,21 @@ struct HttpUploadFile
 // The app's one HTTP client: GET, URL-encoded form POST and multipart upload on
 // QNetworkAccessManager. Completions always arrive on a later turn of the app's thread, never
 // inside the call that starts the request. Every transfer has a timeout of its own (15 s by
-// default), so a server that accepts a connection and never answers reads as a failure.
+// default), so a server that accepts a connection and never answers reads as a failure, and
+// a deadline for the whole reply, so one that trickles its body reads as a failure too. Every
+// reply has a size cap: a body beyond it is dropped as it arrives, never held whole.
 class HttpClient : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int DEFAULT_TRANSFER_TIMEOUT_MS = 15000;
+    // For requests whose limits leave these at 0: a reply (a form's answer, an upload's) is a
+    // few bytes; a download or a form post is over within the deadline, an upload within
+    // UPLOAD_DEADLINE_MS (a photo over a slow uplink).
+    static constexpr qint64 DEFAULT_MAX_BYTES = 1024 * 1024;
+    static constexpr int DEFAULT_DEADLINE_MS = 20000;
+    static constexpr int UPLOAD_DEADLINE_MS = 60000;
+    static constexpr qint64 READ_BUFFER_BYTES = 256 * 1024;
     using Fields = QList<std::pair<QString, QString>>;
     using Callback = std::function<void(const HttpReply &)>;
 
@@ -64,9 +74,10 @@ public:
     // Each returns a request id. When context is given and destroyed first, the request is
     // aborted and done is never called.
     int get(const QUrl &url, QObject *context, Callback done, const HttpLimits &limits = {});
-    int postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done);
+    int postForm(const QUrl &url, const Fields &fields, QObject *context, Callback done,
+                 const HttpLimits &limits = {});
     int upload(const QUrl &url, const HttpUploadFile &file, const Fields &fields, QObject *context,
-               Callback done);
+               Callback done, const HttpLimits &limits = {});
 
     // Aborts a request without calling back; unknown or finished ids are ignored.
     void cancel(int id);
@@ -77,7 +88,9 @@ public:
 
 private:
     QNetworkRequest makeRequest(const QUrl &url) const;
-    int track(QNetworkReply *reply, QObject *context, Callback done, const HttpLimits &limits = {});
+    int track(QNetworkReply *reply, QObject *context, Callback done, HttpLimits limits, int defaultDeadlineMs);
+    // Moves what has arrived into the pending body, refusing a body larger than max.
+    void takeBody(int id, qint64 max);
     void refuse(int id, const QString &why);
     void finished(int id);
 
@@ -88,6 +101,8 @@ private:
         QMetaObject::Connection contextWatch;
         bool answered = false;
         QString refusal;  // why the client itself ended the transfer
+        QByteArray body;  // what has arrived so far
+        qint64 maxBytes = 0;
     };
 
     // Removes a request from the pending list and stops watching its context.

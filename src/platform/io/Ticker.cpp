@@ -1,5 +1,7 @@
 #include "Ticker.h"
 
+#include "CallbackGuard.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -59,7 +61,7 @@ void Ticker::advance(qint64 ms)
         fireDueCalls(m_nextFrame);
         m_now = m_nextFrame;
         m_nextFrame += frameInterval();
-        emit frame();
+        CallbackGuard::run("a frame tick", [this] { emit frame(); });
     }
     fireDueCalls(target);
     m_now = target;
@@ -70,7 +72,7 @@ void Ticker::stepTo(qint64 target, bool emitFrame)
     fireDueCalls(target);
     m_now = target;
     if (emitFrame)
-        emit frame();
+        CallbackGuard::run("a frame tick", [this] { emit frame(); });
 }
 
 void Ticker::fireDueCalls(qint64 upTo)
@@ -90,7 +92,7 @@ void Ticker::fireDueCalls(qint64 upTo)
             continue;
         if (m_manual)
             m_now = std::max(m_now, call.due);
-        call.fn();
+        CallbackGuard::run("a delayed call", call.fn);
     }
 }
 

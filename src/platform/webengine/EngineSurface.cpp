@@ -13,7 +13,9 @@ EngineSurface::EngineSurface() : m_view(new QWebEngineView)
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_page = new WebPage(m_view);
     m_view->setPage(m_page);
-    m_page->setNavigationHook([this](const QUrl &url) { return !m_listener.navigation || m_listener.navigation(url); });
+    m_page->setNavigationHook([this](const QUrl &url, bool isMainFrame) {
+        return !m_listener.navigation || m_listener.navigation(url, isMainFrame);
+    });
     m_page->setScriptErrorHook([this](const QUrl &source, int line, const QString &message) {
         if (m_listener.scriptError)
             m_listener.scriptError(source, line, message);

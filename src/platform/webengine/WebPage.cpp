@@ -13,10 +13,23 @@ WebPage::WebPage(QObject *parent) : QWebEnginePage(parent)
 
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    if (m_hook && !m_hook(url))
+    if (m_hook && !m_hook(url, isMainFrame))
         return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
+
+void WebPage::javaScriptAlert(const QUrl &, const QString &) {}
+
+bool WebPage::javaScriptConfirm(const QUrl &, const QString &) { return false; }
+
+bool WebPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *result)
+{
+    if (result)
+        result->clear();
+    return true;
+}
+
+QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) { return {}; }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                        const QString &sourceID)

@@ -9,6 +9,8 @@
 class QWidget;
 
 // One page of the web engine in its own native widget: what the web view needs of the engine.
+// The page shows no JavaScript dialogs (nor a file chooser): it answers them itself, so it
+// never runs an event loop of its own inside the app's.
 // The engine lives in a module loaded on first use (WebViewModule), so nothing outside it
 // includes a web-engine header.
 class WebEngineSurface
@@ -16,8 +18,9 @@ class WebEngineSurface
 public:
     struct Listener
     {
-        // Asked before each navigation of the main frame; false cancels it.
-        std::function<bool(const QUrl &url)> navigation;
+        // Asked before each navigation of the page or of one of its frames (isMainFrame false);
+        // false cancels it.
+        std::function<bool(const QUrl &url, bool isMainFrame)> navigation;
         // A load has ended: succeeded, or failed with the engine's error code and reason.
         std::function<void(const QUrl &url, bool ok, int errorCode, const QString &reason)> loadFinished;
         // An error in the page's own script: the script's location, line and message.
@@ -42,5 +45,5 @@ public:
     virtual WebEngineSurface *createSurface() = 0;
 };
 
-#define BRAMBLE_WEB_ENGINE_MODULE_IID "org.bramble.WebEngineModule/1.0"
+#define BRAMBLE_WEB_ENGINE_MODULE_IID "org.bramble.WebEngineModule/1.1"
 Q_DECLARE_INTERFACE(WebEngineModule, BRAMBLE_WEB_ENGINE_MODULE_IID)

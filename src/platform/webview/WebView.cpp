@@ -4,10 +4,12 @@
 #include "WebViewModule.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Log.h"
+#include "platform/io/Ticker.h"
 
 #include <QChildEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -19,7 +21,8 @@ QList<WebView *> &allViews()
 constexpr int CANCELLED_KEPT = 16;
 }
 
-WebView::WebView(const QRectF &viewport, QGraphicsItem *parent) : DisplayObject(parent), m_viewport(viewport)
+WebView::WebView(const QRectF &viewport, QGraphicsItem *parent)
+    : DisplayObject(parent), m_viewport(viewport), m_loopLevel(QThread::currentThread()->loopLevel())
 {
     setName(QStringLiteral("web_view"));
     allViews().append(this);
@@ -30,7 +33,7 @@ WebView::WebView(const QRectF &viewport, QGraphicsItem *parent) : DisplayObject(
     m_native = m_surface->widget();
     m_native->hide();
     m_surface->setListener({
-        [this](const QUrl &url) { return allowNavigation(url); },
+        [this](const QUrl &url, bool isMainFrame) { return allowNavigation(url, isMainFrame); },
         [this](const QUrl &url, bool ok, int errorCode, const QString &reason) { loadFinished(url, ok, errorCode, reason); },
         // The page's own script errors, where it went wrong (the pages shown take no personal input).
         [](const QUrl &source, int line, const QString &message) {
@@ -52,16 +55,29 @@ bool WebView::isDisposed() const { return !m_native; }
 
 QWidget *WebView::nativeView() const { return m_native; }
 
-bool WebView::allowNavigation(const QUrl &url)
+bool WebView::allowNavigation(const QUrl &url, bool isMainFrame)
 {
-    if (!m_hook || m_hook(url))
+    // Only a page at the view's origin talks to the bridge.
+    if (m_hook && m_rule.isAtOrigin(m_surface->url()) && !m_hook(url)) {
+        cancelled(url);
+        return false;
+    }
+    if (m_rule.allows(url, isMainFrame) || url == m_requested)
         return true;
+    Log::line(QStringLiteral("[ WebView ] Blocked a navigation of the %1 to %2 (the view stays on %3)")
+                  .arg(isMainFrame ? QStringLiteral("page") : QStringLiteral("frame"), NavigationRule::originOf(url),
+                       m_rule.origin()));
+    cancelled(url);
+    return false;
+}
+
+void WebView::cancelled(const QUrl &url)
+{
     // The engine reports a cancelled navigation as a stopped or failed load; those are not the
     // page's errors.
     m_cancelled.append(url);
     if (m_cancelled.size() > CANCELLED_KEPT)
         m_cancelled.removeFirst();
-    return false;
 }
 
 void WebView::loadFinished(const QUrl &url, bool ok, int errorCode, const QString &reason)
@@ -87,6 +103,8 @@ void WebView::loadURL(const QUrl &url)
     if (!m_native)
         return;
     m_requested = url;
+    if (!m_rule.hasOrigin())
+        m_rule.setOrigin(url);
     m_surface->load(url);
 }
 
@@ -121,7 +139,24 @@ void WebView::dispose()
     m_surface = nullptr;
     native->hide();
     // Later: dispose may run inside one of the page's own notifications.
-    native->deleteLater();
+    deleteOutsideNestedLoops(native, m_loopLevel);
+}
+
+void WebView::deleteOutsideNestedLoops(QWidget *native, int loopLevel)
+{
+    if (QThread::currentThread()->loopLevel() <= loopLevel) {
+        native->deleteLater();
+        return;
+    }
+    // A deletion posted inside a nested loop would run inside it, under the feet of whatever
+    // started that loop. Looked at again every frame until that loop is over.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = QObject::connect(&Ticker::instance(), &Ticker::frame, native, [native, loopLevel, watch] {
+        if (QThread::currentThread()->loopLevel() > loopLevel)
+            return;
+        QObject::disconnect(*watch);
+        native->deleteLater();
+    });
 }
 
 bool WebView::isShown() const { return m_native && isOnStage() && isVisible(); }

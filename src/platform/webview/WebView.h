@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NavigationRule.h"
 #include "platform/display/DisplayObject.h"
 
 #include <QPointer>
@@ -17,6 +18,11 @@ class WebEngineSurface;
 // rectangle (stage pixels). The page loads whether it is shown or not. The engine comes from
 // the web-view module (WebViewModule), loaded by the first view if the layer has not loaded it
 // already; without the module the view is born disposed.
+//
+// The view stays at the origin of the first page it is told to load (NavigationRule): every
+// other navigation of the page or its frames is blocked, with a diagnostic line, except the
+// pages the app itself loads. The location hook (the bridge) hears only the navigations of a
+// page at that origin.
 class WebView : public DisplayObject
 {
     Q_OBJECT
@@ -34,11 +40,13 @@ public:
     void runJavaScript(const QString &statement);
     // Runs a script and hands its value to result on a later turn (for tests and tools).
     void evaluate(const QString &script, std::function<void(const QVariant &)> result);
-    // Closes the page and drops the native view; nothing is reported afterwards.
+    // Closes the page and drops the native view; nothing is reported afterwards. The native
+    // view is deleted once no event loop runs inside the one the view was made in (a dialog's
+    // loop would still be using it).
     void dispose();
     bool isDisposed() const;
 
-    // Asked before each navigation of the page; returning false cancels it.
+    // Asked before each navigation of the page at the view's origin; returning false cancels it.
     using LocationHook = std::function<bool(const QUrl &url)>;
     void setLocationHook(LocationHook hook) { m_hook = std::move(hook); }
 
@@ -60,7 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool allowNavigation(const QUrl &url);
+    bool allowNavigation(const QUrl &url, bool isMainFrame);
+    void cancelled(const QUrl &url);
+    static void deleteOutsideNestedLoops(QWidget *native, int loopLevel);
     void loadFinished(const QUrl &url, bool ok, int errorCode, const QString &reason);
     void attachToHost();
     void updateNativeView();
@@ -73,4 +83,6 @@ private:
     LocationHook m_hook;
     QUrl m_requested;
     QList<QUrl> m_cancelled;
+    NavigationRule m_rule;
+    int m_loopLevel = 0;
 };

@@ -18,13 +18,13 @@ bool isEmptyResult(const QJsonValue &value)
 
 std::optional<QUrl> WebViewBridge::localFileOf(const QString &location)
 {
-    const QString decoded = QUrl::fromPercentEncoding(location.toUtf8());
+    // Only as the location's scheme: an ordinary link whose query or path holds "doclink:"
+    // is an ordinary link.
     const std::pair<const char *, const char *> links[] = {{"applink:", "rootPath"}, {"doclink:", "docsPath"}};
     for (const auto &[marker, root] : links) {
-        const qsizetype at = decoded.indexOf(QLatin1String(marker));
-        if (at < 0)
+        if (!location.startsWith(QLatin1String(marker), Qt::CaseInsensitive))
             continue;
-        QString rest = decoded.mid(at + qsizetype(qstrlen(marker)));
+        QString rest = QUrl::fromPercentEncoding(location.mid(qsizetype(qstrlen(marker))).toUtf8());
         while (rest.startsWith(QLatin1Char('/')))
             rest.remove(0, 1);
         const QUrl base(WebViewLayer::filePaths().value(QLatin1String(root)).toString());

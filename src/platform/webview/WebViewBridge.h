@@ -49,8 +49,8 @@ public:
     // (the navigation is then cancelled).
     bool takeLocation(const QString &location);
     // The local web file an "applink:" (the app's working copy) or "doclink:" (the user's
-    // documents) location names; an invalid URL for one that leads out of its folder, none for
-    // any other location.
+    // documents) location names, the marker being the location's scheme; an invalid URL for
+    // one that leads out of its folder, none for any other location.
     static std::optional<QUrl> localFileOf(const QString &location);
 
     // Stops listening to the view; later locations are not read.

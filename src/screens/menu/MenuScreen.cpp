@@ -1,12 +1,13 @@
 #include "MenuScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "content/atlas/SpritesheetManager.h"
 #include "core/AnalyticsManager.h"
+#include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/display/Bitmap.h"
 #include "platform/io/Log.h"
@@ -30,7 +31,7 @@ const QList<MenuScreen::Feature> &MenuScreen::features()
         {"game_mc", "game_btn_lbl", "game_button", "InputSelectionScreen", Needs::GpuContext},
         {"pimp_mc", "pimp_btn_lbl", "pimp_button", "CameraScreen", Needs::Camera},
         {"video_mc", "video_btn_lbl", "video_button", "VideoSelectionScreen", Needs::Nothing},
-        {"send_mc", "send_btn_lbl", "send_button", "SendScreen", Needs::Nothing},
+        {"send_mc", "send_btn_lbl", "send_button", "SendScreen", Needs::Sending},
     };
     return table;
 }
@@ -52,6 +53,9 @@ bool MenuScreen::isLive(const Feature &feature)
         // The race needs the GPU context; on a device without one it is dimmed like the others.
         // While the context is still being made the button is live and waits for it.
         return !Global::stage3DProxy || !Global::stage3DProxy->hasFailed();
+    case Needs::Sending:
+        // A grown-up may have switched sending messages and photos off in the settings.
+        return Save::sending();
     case Needs::Nothing:
         break;
     }
@@ -109,7 +113,10 @@ void MenuScreen::buildFeatures()
                 react(connect(button, &DisplayObject::clicked, this, [screen] { StateManager::stateNamed(screen); }));
             react(connect(button, &DisplayObject::pointerOver, this, [] { SoundEmbed::random_woof(); }));
         } else {
-            dim(button);
+            if (feature.needs == Needs::Sending)
+                dim(button, QStringLiteral("sending is switched off"));
+            else
+                dim(button);
         }
         // Each feature pops up after its own random delay, with a small overshoot.
         clip->setScale(0);
@@ -119,9 +126,9 @@ void MenuScreen::buildFeatures()
     }
 }
 
-void MenuScreen::dim(Clip *button)
+void MenuScreen::dim(Clip *button, const QString &why)
 {
-    Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: this device lacks what it needs").arg(button->name()));
+    Log::line(QStringLiteral("[ MenuScreen ] '%1' is dimmed: %2").arg(button->name(), why));
     button->setOpacity(0.5);
     button->setMouseEnabled(false);
     button->setMouseChildren(false);

@@ -1,7 +1,7 @@
 #include "AboutScreen.h"
 
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
@@ -12,6 +12,7 @@
 #include "platform/display/Stage.h"
 #include "platform/io/Ticker.h"
 #include "ui/ScrollController.h"
+#include "ui/ShadowedButton.h"
 #include "ui/SoundEmbed.h"
 
 AboutScreen::AboutScreen()
@@ -50,6 +51,13 @@ void AboutScreen::onReady()
 
     Clip *home = ScreenParts::addCornerButton(this, QStringLiteral("HomeBtn"), ScreenParts::Corner::TopRight, 40);
     react(connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
+
+    // The privacy page, for grown-ups: beside the home button, open to anyone (reading is safe).
+    const double s = Global::scaleFactor;
+    Clip *privacy = addShadowedButton(this, QStringLiteral("PrivacyBtn"), s);
+    privacy->textField(QStringLiteral("btn_txt"))->setText(Lang::text(QStringLiteral("privacy_btn")));
+    privacy->setPos(home->x() - int(home->width()) / 2 - 30 * s - int(privacy->width()) / 2, home->y());
+    react(connect(privacy, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("PrivacyScreen")); }));
 }
 
 void AboutScreen::purge()

@@ -6,8 +6,8 @@
 class Clip;
 class ScrollController;
 
-// A text about the show that scrolls inside its panel, Bramble beside it, and a spoken
-// welcome in the current language.
+// A text about the show that scrolls inside its panel, Bramble beside it, a spoken welcome in
+// the current language, and the button to the privacy page for grown-ups.
 class AboutScreen : public State
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Email.h"
 
 #include "content/AddressRule.h"
+#include "core/Save.h"
 #include "platform/io/BuildSettings.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Log.h"
@@ -21,6 +22,12 @@ bool Email::isValidEmail(const QString &email)
 void Email::sendEmail(const QString &to_email, const QString &from_email, const QString &message_txt,
                       const QString &subject_text)
 {
+    if (!Save::sending()) {
+        // A grown-up has switched sending off: nothing is posted, whoever asks.
+        Log::line(QStringLiteral("[ Email ] sending is switched off"));
+        emit email_failed();
+        return;
+    }
     if (!isValidEmail(to_email) || !isValidEmail(from_email)) {
         Log::line(QStringLiteral("[ Email ] invalid data"));
         emit email_failed();

@@ -7,8 +7,9 @@ class HttpClient;
 
 // The message form's mail sender: one URL-encoded POST to the mail script at messageSendUrl.
 // Every sendEmail call ends in exactly one of the two signals: email_failed at once (before the
-// call returns) when either address fails the address rule, else email_success when the reply
-// is exactly "1" and email_failed for any other reply or a failed transfer.
+// call returns) when sending is switched off (Save::sending) or either address fails the address
+// rule, else email_success when the reply is exactly "1" and email_failed for any other reply
+// or a failed transfer.
 class Email : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,10 @@ class Poll
 {
 public:
     static constexpr int ANSWERS = 3;
+    // The question is a few KB; the answers document lists every answer given, some 40 bytes
+    // each. Larger bodies are dropped as they arrive.
+    static constexpr qint64 MAX_QUESTION_BYTES = 1024 * 1024;
+    static constexpr qint64 MAX_ANSWERS_BYTES = 16 * 1024 * 1024;
 
     // The question document: the root's second Field is Welsh, the third English; each has a
     // Title (the question) and Choices/Choice/Label (the answers). Missing parts read as empty.

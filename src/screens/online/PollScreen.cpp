@@ -1,7 +1,7 @@
 #include "PollScreen.h"
 
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
@@ -69,7 +69,8 @@ void PollScreen::onReady()
 
     m_loader = ScreenParts::addLoader(this);
     HttpClient::shared().get(serverUrl("wufoo/wufoo_data.php"), this,
-                             [this](const HttpReply &reply) { questionArrived(reply); });
+                             [this](const HttpReply &reply) { questionArrived(reply); },
+                             HttpLimits{Poll::MAX_QUESTION_BYTES, 0, 0});
 }
 
 void PollScreen::questionArrived(const HttpReply &reply)
@@ -83,7 +84,8 @@ void PollScreen::questionArrived(const HttpReply &reply)
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("question")); });
     m_poll.readQuestion(reply.body);
     HttpClient::shared().get(serverUrl("wufoo/wufoo_answers.php"), this,
-                             [this](const HttpReply &reply) { answersArrived(reply); });
+                             [this](const HttpReply &reply) { answersArrived(reply); },
+                             HttpLimits{Poll::MAX_ANSWERS_BYTES, 0, 0});
 }
 
 void PollScreen::answersArrived(const HttpReply &reply)

@@ -2,8 +2,9 @@
 
 #include "Email.h"
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
+#include "content/MailLimits.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "core/AnalyticsManager.h"
@@ -45,6 +46,7 @@ void SendScreen::onReady()
     confirm->textField(QStringLiteral("confirm_title"))->setText(Lang::text(QStringLiteral("send_confirm_title")));
     confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     m_art->textField(QStringLiteral("message_txt"))->setText(QString());
+    MailLimits::limitFields(m_art);
     hideErrors();
 
     Ticker::instance().callLater(500, this, [] { SoundEmbed::play_sound(QStringLiteral("send")); });

@@ -1,7 +1,7 @@
 #include "SettingsScreen.h"
 
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
@@ -15,7 +15,8 @@
 namespace {
 // Window part, language key.
 const std::pair<const char *, const char *> TEXTS[] = {
-    {"lang_lbl", "lang_lbl"}, {"audio_lbl", "audio_lbl"}, {"rate_lbl", "rate_lbl"}, {"develop_lbl", "develop_lbl"}};
+    {"lang_lbl", "lang_lbl"}, {"audio_lbl", "audio_lbl"}, {"rate_lbl", "rate_lbl"}, {"develop_lbl", "develop_lbl"},
+    {"sending_lbl", "sending_lbl"}};
 } // namespace
 
 SettingsScreen::SettingsScreen()
@@ -35,11 +36,14 @@ void SettingsScreen::onReady()
     m_title = ScreenParts::addTitle(this, QStringLiteral("SettingsTitle"), 1);
     fillTexts();
     m_audioButton->gotoAndStop(Save::volume() == 1 ? 1 : 2);
+    m_sendingButton = m_art->button(QStringLiteral("sending_btn"));
+    m_sendingButton->gotoAndStop(Save::sending() ? 1 : 2);
 
     react(connect(m_art->button(QStringLiteral("rate_btn")), &DisplayObject::clicked, this,
                   &SettingsScreen::openRatingPrompt));
     react(connect(m_langButton, &DisplayObject::clicked, this, &SettingsScreen::toggleLanguage));
     react(connect(m_audioButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSound));
+    react(connect(m_sendingButton, &DisplayObject::clicked, this, &SettingsScreen::toggleSending));
 
     Clip *close = ScreenParts::addCornerButton(this, QStringLiteral("CloseBtn2"), ScreenParts::Corner::TopRight, 20);
     react(connect(close, &DisplayObject::clicked, this, [] {
@@ -71,6 +75,16 @@ void SettingsScreen::toggleSound()
     const bool on = m_audioButton->currentFrame() != 1;
     m_audioButton->gotoAndStop(on ? 1 : 2);
     Save::setVolume(on ? 1 : 0);
+}
+
+void SettingsScreen::toggleSending()
+{
+    // Only a grown-up switches sending on or off.
+    ParentalGate::ask(this, [this] {
+        const bool on = !Save::sending();
+        Save::setSending(on);
+        m_sendingButton->gotoAndStop(on ? 1 : 2);
+    });
 }
 
 void SettingsScreen::openRatingPrompt()

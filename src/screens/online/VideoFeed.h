@@ -21,6 +21,8 @@ class VideoFeed
 {
 public:
     static inline const QString PATH = QStringLiteral("vimeo/video_list.php");
+    // A feed lists a few dozen videos in some KB; a larger body is dropped as it arrives.
+    static constexpr qint64 MAX_BYTES = 4 * 1024 * 1024;
 
     struct Result
     {

@@ -1,6 +1,6 @@
 #include "VideoHolder.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"
@@ -8,7 +8,6 @@
 #include "platform/display/Bitmap.h"
 #include "ui/Layout.h"
 
-#include <QPainter>
 
 VideoHolder::VideoHolder(QGraphicsItem *parent) : DisplayObject(parent)
 {
@@ -59,12 +58,7 @@ void VideoHolder::pictureArrived(QImage image)
     QTransform place;
     place.translate(image.width() / 2, image.height() / 2);
     place.scale(s, s);
-    const QImage stamp = icon->drawToImage(image.size(), place);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(0, 0, stamp);
-    }
+    icon->drawOnto(image, place);
 
     auto *picture = new Bitmap(image);
     picture->setName(QStringLiteral("picture"));

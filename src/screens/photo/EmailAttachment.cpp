@@ -1,6 +1,7 @@
 #include "EmailAttachment.h"
 
 #include "content/AddressRule.h"
+#include "core/Save.h"
 #include "platform/io/BuildSettings.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Log.h"
@@ -49,6 +50,12 @@ void EmailAttachment::sendEmail(const QString &to_email, const QString &from_ema
         // A new exchange replaces one still running; the old one reports nothing more.
         m_http->cancel(m_request);
         m_request = 0;
+    }
+    if (!Save::sending()) {
+        // A grown-up has switched sending off: nothing is posted, whoever asks.
+        Log::line(QStringLiteral("[ EmailAttachment ] sending is switched off"));
+        emit email_failed();
+        return;
     }
     if (!isValidEmail(to_email) || !isValidEmail(from_email)) {
         Log::line(QStringLiteral("[ EmailAttachment ] invalid data"));

@@ -8,9 +8,9 @@ class HttpClient;
 // One upload-and-mail exchange with the content server for the photo send form: the picture
 // file goes to php/upload.php as a multipart upload, then the mail request names the stored
 // file (the reply's fileName) to php/send.php. Every sendEmail call ends in exactly one of the
-// two signals. Refusals found before any request (an address that fails the address rule, a
-// missing file, a file of MAX_SIZE bytes or more) are signalled before the call returns, so a
-// caller connects first and calls second.
+// two signals. Refusals found before any request (sending switched off by a grown-up, an
+// address that fails the address rule, a missing file, a file of MAX_SIZE bytes or more) are
+// signalled before the call returns, so a caller connects first and calls second.
 class EmailAttachment : public QObject
 {
     Q_OBJECT

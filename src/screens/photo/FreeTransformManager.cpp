@@ -53,7 +53,7 @@ FreeTransformManager::FreeTransformManager(bool showInterestingStuff)
     for (int i = 0; i < 4; ++i) {
         m_handles[i] = makeHandle(QString::fromLatin1(names[i]));
         m_handlerContainer->addChild(m_handles[i]);
-        m_own << connect(m_handles[i], &DisplayObject::pressed, this, [this, i] { startHandleDrag(Corner(i)); });
+        m_own << connect(m_handles[i], &DisplayObject::pressed, this, [this](QPointF p) { startHandleDrag(p); });
     }
     addChild(m_handlerContainer);
 
@@ -78,8 +78,6 @@ FreeTransformManager::FreeTransformManager(bool showInterestingStuff)
     m_trackPointsContainer->setVisible(m_showInterestingStuff);
 
     m_own << connect(m_transformContainer, &DisplayObject::pressed, this, [this](QPointF p) { startMove(p); });
-    m_own << connect(this, &DisplayObject::pointerOver, this, [this] { m_handlerContainer->setOpacity(1); });
-    m_own << connect(this, &DisplayObject::pointerOut, this, [this] { m_handlerContainer->setOpacity(0.3); });
 }
 
 FreeTransformManager::~FreeTransformManager()
@@ -117,6 +115,28 @@ void FreeTransformManager::registerSprite(DisplayObject *sourceSprite, std::opti
     }));
 }
 
+void FreeTransformManager::setHandleArt(const std::function<DisplayObject *()> &make, double diameter)
+{
+    m_handleDiameter = diameter;
+    for (DisplayObject *handle : m_handles) {
+        for (QGraphicsItem *child : handle->childItems())
+            delete child;
+        // The hit area is the whole square, so a finger near the round art still takes it.
+        auto *hit = new RectShape(QRectF(-diameter / 2, -diameter / 2, diameter, diameter), QColor(0, 0, 0, 0));
+        hit->setName(QStringLiteral("hit_area"));
+        handle->addChild(hit);
+        DisplayObject *art = make();
+        // Fitted to the diameter whatever size it was drawn at.
+        const QRectF drawn = art->bounds();
+        const double side = std::max(drawn.width(), drawn.height());
+        if (side > 0)
+            art->setScale(diameter / side);
+        // The art takes the presses on it for itself, and they bubble to the handle.
+        art->setMouseChildren(false);
+        handle->addChild(art);
+    }
+}
+
 void FreeTransformManager::deregisterSprite(DisplayObject *sourceSprite)
 {
     if (!m_pressListeners.contains(sourceSprite))
@@ -126,6 +146,24 @@ void FreeTransformManager::deregisterSprite(DisplayObject *sourceSprite)
         hideHandlers();
         disableHandlers();
     }
+}
+
+void FreeTransformManager::deleteSprite(DisplayObject *sprite)
+{
+    if (!sprite)
+        return;
+    const bool active = sprite == m_dispObj;
+    deregisterSprite(sprite);
+    if (active) {
+        m_dispObj = nullptr;
+        m_rules.mIsDown = false;
+        m_transformContainer->setTransform(QTransform());
+        m_transformContainer->setPos(0, 0);
+        m_boundingRect->setRect(QRectF());
+        setBinShown(false);
+    }
+    sprite->removeFromParent();
+    sprite->deleteLater();
 }
 
 void FreeTransformManager::activateSprite(DisplayObject *sourceSprite, std::optional<TransformConfig> config)
@@ -244,15 +282,19 @@ void FreeTransformManager::startMove(QPointF scenePos)
 {
     if (!m_enabled || !m_dispObj)
         return;
+    m_dragStart = fullTransform(m_dispObj);
     m_rules.startMove(scenePos);
     showHandlers();
 }
 
-void FreeTransformManager::startHandleDrag(Corner corner)
+void FreeTransformManager::startHandleDrag(QPointF scenePos)
 {
     if (!m_enabled || !m_dispObj)
         return;
-    m_rules.startHandleDrag(m_handles[corner]->pos());
+    m_dragStart = fullTransform(m_dispObj);
+    // From the finger's own point on the handle: a handle a fingertip across, grabbed off its
+    // middle, would otherwise jump the sticker at the first move.
+    m_rules.startHandleDrag(mapFromScene(scenePos));
     m_configs[m_dispObj] = m_rules.config;
 }
 
@@ -262,6 +304,8 @@ void FreeTransformManager::onPointerMove(QPointF scenePos)
         return;
     if (m_rules.mode == FreeTransformRules::Move) {
         applyTransform(m_rules.dragTo(scenePos));
+        if (m_bin)
+            setBinShown(true, FreeTransformRules::nearBin(centrePoint(), m_bin->pos()));
         fire();
         return;
     }
@@ -278,27 +322,56 @@ void FreeTransformManager::onPointerMove(QPointF scenePos)
     m_angleStart->setPoints(QPolygonF({m_rules.oriCP, QPointF(m_rules.oriX, m_rules.oriY)}));
 }
 
-void FreeTransformManager::onPointerUp(QPointF)
+void FreeTransformManager::onPointerUp(QPointF scenePos)
 {
+    const bool dragging = m_rules.mIsDown && m_dispObj;
     m_rules.mIsDown = false;
-    if (m_dispObj && m_bin && FreeTransformRules::nearBin(centrePoint(), m_bin->pos()))
-        deleteActive();
     m_angleNow->clear();
     m_angleStart->clear();
+    if (!dragging)
+        return;
+    const QPointer<DisplayObject> object = m_dispObj;
+    const QTransform before = m_dragStart;
+    const bool binWasShown = binShown();
+    setBinShown(false);
+    if (m_bin && m_rules.dropsInBin(m_bin->pos(), binWasShown)) {
+        emit removing(object, before);
+        deleteSprite(object);
+        return;
+    }
+    if (m_rules.mode == FreeTransformRules::Move && m_rules.moved) {
+        emit dropped(object, before, scenePos);
+        if (!object || object != m_dispObj)
+            return;
+    }
+    if (fullTransform(object) != before)
+        emit changed(object, before, false);
 }
 
-void FreeTransformManager::deleteActive()
+bool FreeTransformManager::binShown() const
 {
-    DisplayObject *gone = m_dispObj;
-    deregisterSprite(gone);
-    gone->removeFromParent();
-    gone->deleteLater();
-    m_dispObj = nullptr;
-    m_transformContainer->setTransform(QTransform());
-    m_transformContainer->setPos(0, 0);
-    m_boundingRect->setRect(QRectF());
-    if (m_bin)
-        m_bin->setVisible(false);
+    return m_bin && m_bin->isVisible();
+}
+
+void FreeTransformManager::setBinShown(bool shown, bool over)
+{
+    if (!m_bin)
+        return;
+    m_bin->setVisible(shown);
+    over = shown && over;
+    if (over != m_binOver) {
+        m_binOver = over;
+        emit binOverChanged(over);
+    }
+}
+
+void FreeTransformManager::applyChange(const QTransform &t, bool stepwise)
+{
+    const QTransform before = fullTransform(m_dispObj);
+    applyTransform(t);
+    fire();
+    if (m_dispObj && fullTransform(m_dispObj) != before)
+        emit changed(m_dispObj, before, stepwise);
 }
 
 void FreeTransformManager::fire()
@@ -312,15 +385,13 @@ void FreeTransformManager::fire()
 void FreeTransformManager::hideHandlers()
 {
     m_handlerContainer->setVisible(false);
-    if (m_bin)
-        m_bin->setVisible(false);
+    setBinShown(false);
 }
 
 void FreeTransformManager::showHandlers()
 {
+    // The bin shows only while an object is moved (onPointerMove).
     m_handlerContainer->setVisible(true);
-    if (m_bin)
-        m_bin->setVisible(true);
 }
 
 void FreeTransformManager::disableHandlers()
@@ -363,16 +434,14 @@ void FreeTransformManager::setScale(double s)
 {
     if (!m_enabled || !m_dispObj)
         return;
-    applyTransform(m_rules.setScale(s));
-    fire();
+    applyChange(m_rules.setScale(s), false);
 }
 
 void FreeTransformManager::setRotate(double radians)
 {
     if (!m_enabled || !m_dispObj)
         return;
-    applyTransform(m_rules.setRotate(radians));
-    fire();
+    applyChange(m_rules.setRotate(radians), false);
 }
 
 void FreeTransformManager::setRotateDeg(double degrees)
@@ -405,8 +474,7 @@ void FreeTransformManager::setPos(double x, double y)
     m_rules.oriX = m_rules.offsetX;
     m_rules.oriY = m_rules.offsetY;
     m_rules.mode = FreeTransformRules::Move;
-    applyTransform(m_rules.dragTo(QPointF(x, y)));
-    fire();
+    applyChange(m_rules.dragTo(QPointF(x, y)), false);
 }
 
 void FreeTransformManager::updateAfterChange()
@@ -415,22 +483,39 @@ void FreeTransformManager::updateAfterChange()
         conform();
 }
 
+void FreeTransformManager::endDragForGesture()
+{
+    const bool dragging = m_rules.mIsDown && m_dispObj;
+    m_rules.mIsDown = false;
+    if (!dragging)
+        return;
+    // What the finger did before the second one came is a change of its own.
+    setBinShown(false);
+    if (fullTransform(m_dispObj) != m_dragStart)
+        emit changed(m_dispObj, m_dragStart, false);
+}
+
 void FreeTransformManager::zoomGesture(double sx, double sy)
 {
-    m_rules.mIsDown = false;
+    endDragForGesture();
     if (!m_enabled || !m_dispObj)
         return;
-    applyTransform(m_rules.zoomStep(sx, sy));
-    fire();
+    applyChange(m_rules.zoomStep(sx, sy), true);
 }
 
 void FreeTransformManager::rotateGesture(double degrees)
 {
-    m_rules.mIsDown = false;
+    endDragForGesture();
     if (!m_enabled || !m_dispObj)
         return;
-    applyTransform(m_rules.rotateStep(degrees));
-    fire();
+    applyChange(m_rules.rotateStep(degrees), true);
+}
+
+void FreeTransformManager::wheelStep(double notches, bool turn)
+{
+    if (!m_enabled || !m_dispObj || m_rules.mIsDown)
+        return;
+    applyChange(m_rules.wheelStep(notches, turn), true);
 }
 
 void FreeTransformManager::setBoundingBoxOutlineColor(QColor color)

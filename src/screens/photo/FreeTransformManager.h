@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 
 class PolylineShape;
@@ -21,9 +22,10 @@ class TrackPoint;
 // Moves, turns and scales display objects on screen. Registered objects become active when
 // pressed; the active one gets an outline with four corner handles. A drag on the object moves
 // it, a drag on a handle turns and scales it about its centre, and two-finger steps over its
-// parent do the same. A release while the active object's centre lies near the bin deletes it.
-// The manager places itself as the top child of the active object's parent, untransformed, so
-// the parent must be neither scaled nor turned. The arithmetic lives in FreeTransformRules.
+// parent (or wheel steps) do the same. While the object is moved the bin shows, and says when
+// the object's centre is over it; letting go there deletes the object. The manager places
+// itself as the top child of the active object's parent, untransformed, so the parent must be
+// neither scaled nor turned. The arithmetic lives in FreeTransformRules.
 class FreeTransformManager : public DisplayObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
 
     void registerSprite(DisplayObject *sourceSprite, std::optional<TransformConfig> config = {});
     void deregisterSprite(DisplayObject *sourceSprite);
+    // Forgets a registered object, takes it off the display and frees it.
+    void deleteSprite(DisplayObject *sprite);
     bool isRegistered(DisplayObject *sprite) const { return m_pressListeners.contains(sprite); }
     void activateSprite(DisplayObject *sourceSprite, std::optional<TransformConfig> config = {});
 
@@ -69,12 +73,24 @@ public:
     // Two-finger steps: the scale factor and the rotation (degrees) since the previous step.
     void zoomGesture(double sx, double sy);
     void rotateGesture(double degrees);
+    // Mouse-wheel notches (positive away from the user): scale the active object about its
+    // centre, or turn it when `turn`.
+    void wheelStep(double notches, bool turn);
 
     void cleanup();
 
-    // The bin: releasing the active object with its centre near the bin's position deletes it.
+    // The bin: letting go of a moved object with its centre near the bin's position deletes it.
     void setBin(DisplayObject *bin) { m_bin = bin; }
     DisplayObject *bin() const { return m_bin; }
+    // Shows or hides the bin, saying whether an object is over it (binOverChanged on a change).
+    void setBinShown(bool shown, bool over = false);
+    bool binShown() const;
+    bool binOver() const { return m_binOver; }
+    // The handles' look: each shows a node that make() returns (drawn about its origin), fitted
+    // to `diameter` device pixels and centred on its corner, over a square hit area as big
+    // (never scaled with the object).
+    void setHandleArt(const std::function<DisplayObject *()> &make, double diameter);
+    double handleDiameter() const { return m_handleDiameter; }
     bool bringTargetToTop = true;
     bool showInterestingStuff() const { return m_showInterestingStuff; }
     QColor boundingBoxOutlineColor() const { return m_outlineColor; }
@@ -93,6 +109,15 @@ public:
 
 signals:
     void ontransform(const FreeTransformEvent &event);
+    // A finished change of an object's transform, with the transform it had before: the end of
+    // a drag, a setter call, or one step of a gesture or of a wheel (`stepwise`).
+    void changed(DisplayObject *object, const QTransform &before, bool stepwise);
+    // A move of the object ended at scenePos, outside the bin. A listener may delete the
+    // object (deleteSprite); otherwise `changed` follows.
+    void dropped(DisplayObject *object, const QTransform &before, QPointF scenePos);
+    // The object was let go over the bin and is deleted next; `before` is where the move began.
+    void removing(DisplayObject *object, const QTransform &before);
+    void binOverChanged(bool over);
 
 private:
     void initialise();
@@ -100,13 +125,16 @@ private:
     void updateHandlers();
     void applyTransform(const QTransform &t);
     void startMove(QPointF scenePos);
-    void startHandleDrag(Corner corner);
+    void startHandleDrag(QPointF scenePos);
     void onPointerMove(QPointF scenePos);
     void onPointerUp(QPointF scenePos);
+    // A two-finger step stops a one-finger drag in progress.
+    void endDragForGesture();
     void listenToGestures(DisplayObject *parent, bool on);
     bool gestureOverParent(QPointF scenePos) const;
     void fire();
-    void deleteActive();
+    // Applies t and reports the change from the transform before it.
+    void applyChange(const QTransform &t, bool stepwise);
     TransformConfig &configOf(DisplayObject *sprite);
 
     FreeTransformRules m_rules;
@@ -119,6 +147,9 @@ private:
     bool m_showInterestingStuff;
     QColor m_outlineColor = QColor(0x55, 0x55, 0xFF);
     double m_outlineThickness = 2;
+    double m_handleDiameter = 12;
+    bool m_binOver = false;
+    QTransform m_dragStart; // the active object's transform when the drag began
 
     DisplayObject *m_transformContainer;
     RectShape *m_boundingRect;

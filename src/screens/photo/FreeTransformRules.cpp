@@ -111,6 +111,7 @@ void FreeTransformRules::startMove(QPointF pointer)
 {
     mode = Move;
     mIsDown = true;
+    moved = false;
     oriX = pointer.x();
     oriY = pointer.y();
     offsetX = _storedX;
@@ -118,21 +119,23 @@ void FreeTransformRules::startMove(QPointF pointer)
     oriCP = centrePoint();
 }
 
-void FreeTransformRules::startHandleDrag(QPointF corner)
+void FreeTransformRules::startHandleDrag(QPointF grab)
 {
     mode = HandleDrag;
     mIsDown = true;
-    oriX = corner.x();
-    oriY = corner.y();
+    moved = false;
+    oriX = grab.x();
+    oriY = grab.y();
     oriCP = centrePoint();
-    oriAngle = angleOf(corner, oriCP, config);
-    oriDist = distance(oriCP, corner);
+    oriAngle = angleOf(grab, oriCP, config);
+    oriDist = distance(oriCP, grab);
     angleOffset = _storedRotation;
     scaleOffset = _storedScale;
 }
 
 QTransform FreeTransformRules::dragTo(QPointF pointer)
 {
+    moved = true;
     if (mode == Move) {
         _storedX = offsetX + (pointer.x() - oriX);
         _storedY = offsetY + (pointer.y() - oriY);
@@ -181,4 +184,11 @@ QTransform FreeTransformRules::setRotate(double radians)
 QTransform FreeTransformRules::rotateStep(double degrees)
 {
     return setRotate(_storedRotation + degrees * PI / 180);
+}
+
+QTransform FreeTransformRules::wheelStep(double notches, bool turn)
+{
+    if (turn)
+        return setRotate(_storedRotation + notches * WHEEL_TURN_STEP);
+    return setScale(_storedScale * std::pow(WHEEL_SCALE_STEP, notches));
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
+#include <numbers>
 
 // The arithmetic of moving, turning and scaling one object, without any display: the stored
 // transform of the active object, the state of a one-finger drag, the angle and quadrant rules,
@@ -18,6 +19,10 @@ public:
     static constexpr double DEFAULT_MAX_SCALE = 10;
     // Device pixels: the bin's reach does not grow with the screen.
     static constexpr double BIN_DISTANCE = 80;
+    // One notch of a mouse wheel: this much larger (smaller the other way), or this many
+    // radians clockwise with Shift held.
+    static constexpr double WHEEL_SCALE_STEP = 1.1;
+    static constexpr double WHEEL_TURN_STEP = std::numbers::pi / 12;
 
     enum Mode { Move = 0, HandleDrag = 1 };
 
@@ -41,6 +46,8 @@ public:
     double oriDist = 0;
     double angleOffset = 0;
     double scaleOffset = 1;
+    // Whether the object has changed since the press (a press and release in place is a tap).
+    bool moved = false;
 
     // The configuration of the active object (the manager keeps one per object).
     TransformConfig config;
@@ -68,8 +75,9 @@ public:
 
     // A press on the object: a move starts from the pointer's position.
     void startMove(QPointF pointer);
-    // A press on a corner handle at `corner`: turning and scaling about the centre start.
-    void startHandleDrag(QPointF corner);
+    // A press on a corner handle at `grab` (the pressed point): turning and scaling about the
+    // centre start, measured from there.
+    void startHandleDrag(QPointF grab);
     // A pointer move while down: the new transform (moves in Move mode, turns and scales in
     // HandleDrag mode).
     QTransform dragTo(QPointF pointer);
@@ -80,4 +88,14 @@ public:
     QTransform setRotate(double radians);
     QTransform zoomStep(double sx, double sy) { return setScale(_storedScale + ((sx + sy) / 2 - 1)); }
     QTransform rotateStep(double degrees);
+    // Wheel notches (positive away from the user): scaling, or turning when `turn`, about the
+    // current centre.
+    QTransform wheelStep(double notches, bool turn);
+
+    // Whether the release of a one-finger drag drops the object into the bin: a move that went
+    // somewhere, with the bin shown and the object's centre within BIN_DISTANCE of it.
+    bool dropsInBin(QPointF bin, bool binShown) const
+    {
+        return mode == Move && moved && binShown && nearBin(centrePoint(), bin);
+    }
 };

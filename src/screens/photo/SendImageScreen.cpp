@@ -2,15 +2,17 @@
 
 #include "EmailAttachment.h"
 #include "StickerScreen.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"
+#include "content/MailLimits.h"
 #include "content/Lang.h"
 #include "content/TextField.h"
 #include "content/atlas/SpritesheetManager.h"
 #include "platform/display/Bitmap.h"
 #include "platform/io/BuildSettings.h"
+#include "platform/io/Storage.h"
 #include "platform/io/Ticker.h"
 #include "screens/online/ScreenParts.h"
 #include "ui/ConfirmMessage.h"
@@ -18,6 +20,9 @@
 #include "ui/ParentalGate.h"
 #include "ui/SoundEmbed.h"
 #include "ui/TandCMessage.h"
+
+#include <QDir>
+#include <QFile>
 
 
 namespace {
@@ -44,6 +49,9 @@ TextField *SendImageScreen::field(const char *name) const
 
 void SendImageScreen::onReady()
 {
+    // No exchange runs while a new form opens: picture files still there were left by an
+    // earlier run that stopped in the middle of one.
+    clearSendFiles();
     const double s = _sf;
     m_art = ScreenParts::addWindow(this, QStringLiteral("StrickerSendScreenMC"));
     m_title = ScreenParts::addTitle(this, QStringLiteral("StickerSendTitle"), Lang::language() == Lang::LANG_EN ? 1 : 2);
@@ -72,6 +80,7 @@ void SendImageScreen::onReady()
     confirm->textField(QStringLiteral("confirm_title"))->setText(Lang::text(QStringLiteral("send_confirm_title")));
     confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(QStringLiteral("confirm_txt")));
     field("message_txt")->setText(QString());
+    MailLimits::limitFields(m_art);
     hideErrors();
     react(connect(m_tick, &DisplayObject::clicked, this, &SendImageScreen::toggleTick));
 
@@ -177,7 +186,11 @@ void SendImageScreen::startSending()
         ++stamp;
     time_stamp = QString::number(stamp);
     const QString path = QStringLiteral("img/bramble_") + time_stamp + QStringLiteral(".jpg");
-    BitmapFile::save(StickerScreen::final_bmd, path);
+    // Encoded again, smaller, if need be: every picture can be sent.
+    if (!BitmapFile::saveWithin(StickerScreen::final_bmd, path, EmailAttachment::MAX_SIZE)) {
+        notSaved();
+        return;
+    }
     m_file = BitmapFile::find_file(path);
     listen(&SendImageScreen::friendSent);
     m_email->sendEmail(field("to_txt")->text(), field("from_txt")->text(), field("message_txt")->text(),
@@ -211,8 +224,13 @@ void SendImageScreen::friendSent()
 void SendImageScreen::allSent()
 {
     stopListening();
+    deleteSendFile();
     removeLoader();
-    m_art->childClip(QStringLiteral("send_confirm"))->setVisible(true);
+    // The thanks name who got the picture: the show as well, or only the friend.
+    Clip *confirm = m_art->childClip(QStringLiteral("send_confirm"));
+    const QString thanks = ticked() ? QStringLiteral("confirm_txt") : QStringLiteral("confirm_txt_friend");
+    confirm->textField(QStringLiteral("confirm_txt"))->setHtmlText(Lang::markup(thanks));
+    confirm->setVisible(true);
     m_art->childClip(QStringLiteral("image_holder"))->setVisible(false);
     field("to_txt")->setText(QString());
     // The picture goes to the show at most once from this form.
@@ -227,6 +245,7 @@ void SendImageScreen::allSent()
 void SendImageScreen::failed()
 {
     stopListening();
+    deleteSendFile();
     removeLoader();
     field("error_txt")->setText(Lang::text(QStringLiteral("send_error_txt")));
     setSendLive(true);
@@ -239,6 +258,17 @@ void SendImageScreen::failed()
         },
         this);
     dialog->create_message(Lang::text(QStringLiteral("email_failed")));
+    showDialog(dialog);
+}
+
+void SendImageScreen::notSaved()
+{
+    // Nothing went near the network: the picture could not be written to the storage.
+    removeLoader();
+    field("error_txt")->setText(Lang::text(QStringLiteral("send_error_txt")));
+    setSendLive(true);
+    auto *dialog = new ConfirmMessage;
+    dialog->create_message(Lang::text(QStringLiteral("sticker_error_camera")), true);
     showDialog(dialog);
 }
 
@@ -263,10 +293,26 @@ void SendImageScreen::cancel()
     deleteLater();
 }
 
+void SendImageScreen::deleteSendFile()
+{
+    if (!m_file.isEmpty())
+        QFile::remove(m_file);
+    m_file.clear();
+}
+
+void SendImageScreen::clearSendFiles()
+{
+    QDir folder(Storage::privateFile(QStringLiteral("img")));
+    for (const QString &name : folder.entryList({QStringLiteral("bramble_*.jpg")}, QDir::Files))
+        folder.remove(name);
+}
+
 void SendImageScreen::purge()
 {
     removeLoader();
     stopListening();
+    // Left during an exchange: the reply is no longer awaited and its picture file goes.
+    deleteSendFile();
     signal.removeAll();
     State::purge();
 }

@@ -17,7 +17,10 @@ class TextField;
 // tick box that sends the picture to the show's mailbox as well (after the terms are
 // accepted). Every send waits for a grown-up's answer to the parental gate first. Sending
 // writes the picture to "img/bramble_<time>.jpg" in the storage folder and runs one
-// EmailAttachment exchange for the friend, then one for the show.
+// EmailAttachment exchange for the friend, then one for the show. The file is made only for
+// sending: it is deleted as soon as the exchanges end (sent, failed or the form left), and a
+// new form clears any an interrupted run left behind. The addresses and the message live in
+// the form's fields only, never in a file.
 class SendImageScreen : public State
 {
     Q_OBJECT
@@ -52,10 +55,14 @@ private:
     void friendSent();
     void allSent();
     void failed();
+    // The picture file could not be written: the "could not be saved" message, not the network's.
+    void notSaved();
     void cancel();
     void setSendLive(bool live);
     void hideErrors();
     void removeLoader();
+    void deleteSendFile();
+    static void clearSendFiles();
     void listen(void (SendImageScreen::*onSuccess)());
     void stopListening();
     void showDialog(MessageDialog *dialog);

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 
 #include "TestContentServer.h"
+#include "TestProxy.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,17 +42,39 @@ QString AppSession::log() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QString AppSession::storageDir() const
+{
+    return m_options.storage.isEmpty() ? QDir(m_storage.path()).filePath(QStringLiteral("storage")) : m_options.storage;
+}
+
 bool AppSession::start(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    m_server = std::make_unique<TestContentServer>(m_options.serverSeedFolder, m_options.serverArguments);
+    // Through nginx with TLS when asked: the server learns its public address and its proxy.
+    const QString proxyCerts = qEnvironmentVariable("BRAMBLE_E2E_NGINX");
+    const quint16 proxyPort = proxyCerts.isEmpty() ? 0 : freePort();
+    QStringList serverArguments = m_options.serverArguments;
+    if (proxyPort)
+        serverArguments << QStringLiteral("--public-url") << QStringLiteral("https://127.0.0.1:%1/app/").arg(proxyPort)
+                        << QStringLiteral("--trusted-proxy") << QStringLiteral("127.0.0.1");
+    m_server = std::make_unique<TestContentServer>(m_options.serverSeedFolder, serverArguments);
     if (!m_server->start(timeoutMs)) {
         m_error = QStringLiteral("content server: ") + m_server->errorString();
         return false;
     }
-    const QString storage = QDir(m_storage.path()).filePath(QStringLiteral("storage"));
+    QString base = m_server->baseUrlString();
+    if (proxyPort) {
+        m_proxy = std::make_unique<TestProxy>();
+        if (!m_proxy->start(proxyPort, m_server->port(), m_server->dataDir(), proxyCerts)) {
+            m_error = QStringLiteral("nginx: ") + m_proxy->errorString();
+            return false;
+        }
+        base = m_proxy->baseUrl();
+    }
+    const QString storage = storageDir();
     QDir().mkpath(storage);
-    if (!m_options.language.isEmpty()) {
+    // Seeded for the first start only: a restart finds what the app saved.
+    if (!m_options.language.isEmpty() && !QFile::exists(QDir(storage).filePath(QStringLiteral("bramble_data.json")))) {
         QFile save(QDir(storage).filePath(QStringLiteral("bramble_data.json")));
         save.open(QIODevice::WriteOnly);
         save.write(QJsonDocument(QJsonObject{{QStringLiteral("language"), m_options.language},
@@ -67,7 +90,12 @@ bool AppSession::start(int timeoutMs)
     env.insert(QStringLiteral("BRAMBLE_AUTOMATION"), QString::number(m_port));
     env.insert(QStringLiteral("BRAMBLE_STORAGE"), storage);
     env.insert(QStringLiteral("BRAMBLE_SCREEN"), m_options.screen);
-    env.insert(QStringLiteral("BRAMBLE_CONTENT_SERVER"), m_server->baseUrlString());
+    env.insert(QStringLiteral("BRAMBLE_CONTENT_SERVER"), base);
+    // The app's own requests check the certificate (the check trusts it system-wide); the web
+    // engine keeps its own store, so its player page is let through here.
+    if (proxyPort)
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                   (env.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")) + QStringLiteral(" --ignore-certificate-errors")).trimmed());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(m_options.environment);
     m_process.setProcessEnvironment(env);

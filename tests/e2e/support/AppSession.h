@@ -10,6 +10,7 @@
 #include <memory>
 
 class TestContentServer;
+class TestProxy;
 
 // One run of the real app for an end-to-end test: the project's content server on a free port
 // with a temporary data folder, then `bramble` with the automation channel on a free port, a
@@ -24,10 +25,12 @@ class TestContentServer;
 //     QVERIFY2(reply["ok"].toBool(), qPrintable(AppSession::text(reply)));
 //     reply = app.send({{"cmd", "sounds"}});           // {"ok":true,"played":[...]}
 //
-// Options: screen ("WxH"), language ("cy"/"en": seeds the saved data before the start), extra
+// Options: screen ("WxH"), language ("cy"/"en": seeds the saved data before the first start), extra
 // environment (BRAMBLE_CAMERA, BRAMBLE_MIC, ...), the server's seed folder and its extra
 // arguments. server() gives the running content server (publish documents, set the poll, ...).
 // Suites under tests/e2e/ run on the xcb platform under the test script's virtual display.
+// With BRAMBLE_E2E_NGINX=<folder of cert.pem and key.pem> in the environment, the app talks to
+// the server through nginx with TLS (tests/support/TestProxy; scripts/nginx-check.sh sets it).
 class AppSession
 {
 public:
@@ -38,6 +41,7 @@ public:
         QProcessEnvironment environment; // added to the app's environment
         QString serverSeedFolder;       // empty: the shipped documents
         QStringList serverArguments;
+        QString storage;                // the private storage folder; empty: a fresh one
         QString program;                // empty: the built app; else e.g. an installed one
         QStringList arguments;          // the program's arguments
     };
@@ -72,8 +76,9 @@ public:
     bool quit(int timeoutMs = 10000);
 
     bool isRunning() const;
+    qint64 processId() const { return m_process.processId(); }
     quint16 port() const { return m_port; }
-    QString storageDir() const { return m_storage.path() + QStringLiteral("/storage"); }
+    QString storageDir() const;
     TestContentServer &server() { return *m_server; }
     QString log() const;           // everything the app has printed
     QString errorString() const { return m_error; }
@@ -87,6 +92,7 @@ private:
 
     Options m_options;
     std::unique_ptr<TestContentServer> m_server;
+    std::unique_ptr<TestProxy> m_proxy;
     QTemporaryDir m_storage;
     QProcess m_process;
     QTcpSocket m_socket;

@@ -2,8 +2,10 @@
 // engine: the bridge has no view). A message read once reads the same after the app writes it
 // again; every statement the bridge runs holds only the payload's alphabet inside its quotes,
 // so page text never becomes script; a local link never leads out of its folder. Also: the
-// bridge's own Base64 reader takes back whatever the standard encoder wrote.
+// bridge's own Base64 reader takes back whatever the standard encoder wrote. A local link is
+// one only by its scheme, and the view's navigation rule lets nothing leave the player's origin.
 #include "platform/io/BridgeMessage.h"
+#include "platform/webview/NavigationRule.h"
 #include "platform/webview/WebViewBridge.h"
 #include "platform/webview/WebViewLayer.h"
 
@@ -82,6 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!local->isLocalFile()
             || !(insideFolder(*local, folders.value(QStringLiteral("rootPath")).toString())
                  || insideFolder(*local, folders.value(QStringLiteral("docsPath")).toString())))
+            std::abort();
+    }
+    // A local link is one only by its scheme.
+    if (WebViewBridge::localFileOf(location) && !location.startsWith(QLatin1String("applink:"), Qt::CaseInsensitive)
+        && !location.startsWith(QLatin1String("doclink:"), Qt::CaseInsensitive))
+        std::abort();
+    // The view goes nowhere but the player's origin (and empty frames).
+    static const NavigationRule rule(QUrl(QStringLiteral("http://127.0.0.1:8080/app/vimeo/html5holder.html")));
+    const QUrl url(location);
+    for (const bool mainFrame : {true, false}) {
+        if (!rule.allows(url, mainFrame))
+            continue;
+        const bool emptyFrame = !mainFrame && url.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0;
+        if (!emptyFrame && (url.host() != QLatin1String("127.0.0.1") || url.port(80) != 8080
+                            || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0))
             std::abort();
     }
     b.takeLocation(location);

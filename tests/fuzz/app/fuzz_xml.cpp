@@ -1,6 +1,8 @@
 // The XML documents the app fetches (versions list, language, settings) on any text, through
 // the app's parser; a document it accepts is cached as XmlLoader::serialise writes it, and that
-// cached copy must parse again to the same document, or the next start would lose it.
+// cached copy must parse again to the same document, or the next start would lose it. What it
+// lacks of a shipped language document is a path of that document, and nothing of its own.
+#include "content/DocumentShape.h"
 #include "content/XMLUpdate.h"
 #include "platform/io/XmlLoader.h"
 
@@ -33,6 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // What the language and settings lookups do: a descendant search by key.
     (void)document->select_node("//poll_button");
+    static const XmlDocument shipped = XmlLoader::parse(
+        "<xml><language id=\"en\"><poll_button>Weekly Poll</poll_button><tandc>One<br/>Two</tandc></language></xml>");
+    const QString missing = DocumentShape::firstMissing(*shipped, *document);
+    if (!missing.isEmpty() && !missing.startsWith(QLatin1String("xml")))
+        std::abort();
+    if (!DocumentShape::firstMissing(*document, *document).isEmpty())
+        std::abort();
     const QByteArray cached = XmlLoader::serialise(*document);
     const XmlDocument again = XmlLoader::parse(cached);
     if (!again || XmlLoader::serialise(*again) != cached)

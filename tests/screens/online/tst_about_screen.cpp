@@ -9,6 +9,7 @@
 #include "ui/ScrollController.h"
 #include "ui/SoundEmbed.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -103,6 +104,50 @@ private slots:
         screens.stage().pointerRelease(top + QPointF(0, 120));
         screens.advance(4000);
         QCOMPARE(scroller->scrollPosition(), 0.0);
+    }
+
+    // The privacy page is one tap away, for anyone: its button beside the home button, the
+    // page in the current language with its paragraphs, scrolling, and back to the about screen.
+    void thePrivacyPageIsOneTapAway_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("Welsh, 800 x 480") << "cy" << QSize(800, 480);
+        QTest::newRow("English, 1024 x 768") << "en" << QSize(1024, 768);
+        QTest::newRow("English, 1920 x 1080") << "en" << QSize(1920, 1080);
+    }
+    void thePrivacyPageIsOneTapAway()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        ScreenFixture screens(QStringLiteral("http://127.0.0.1:9/app/"), size, language);
+        screens.show(QStringLiteral("AboutScreen"));
+        Clip *privacy = clip(QStringLiteral("PrivacyBtn"));
+        Clip *home = clip(QStringLiteral("HomeBtn"));
+        QVERIFY(privacy);
+        QCOMPARE(privacy->textField(QStringLiteral("btn_txt"))->text(), Lang::text(QStringLiteral("privacy_btn")));
+        const QRectF button = privacy->mapRectToScene(privacy->bounds());
+        const QRectF title = clip(QStringLiteral("AboutTitle"))->mapRectToScene(clip(QStringLiteral("AboutTitle"))->bounds());
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(button));
+        QVERIFY(!button.intersects(home->mapRectToScene(home->bounds())));
+        QVERIFY(!button.intersects(title));
+        screens.tap(privacy);
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("PrivacyScreen"));
+        QVERIFY(!ScreenFixture::gate()); // reading is safe
+
+        QCOMPARE(clip(QStringLiteral("PrivacyTitle"))->currentFrame(), language == QLatin1String("en") ? 1 : 2);
+        TextField *text = ScreenFixture::find<TextField>(QStringLiteral("privacy_txt"));
+        const QString shown = text->text();
+        QVERIFY(shown.startsWith(Lang::text(QStringLiteral("privacy_txt")).left(20)));
+        QVERIFY(shown.contains(QStringLiteral("90")) && shown.contains(QStringLiteral("Bramble a Fidget")));
+        QVERIFY(!shown.contains(QStringLiteral("<br")));
+        QVERIFY(shown.split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]+"))).size() >= 6);
+        Clip *area = clip(QStringLiteral("txt_size"));
+        QVERIFY(text->box().height() > area->bounds().height());
+        QVERIFY(ScreenFixture::current()->findChild<ScrollController *>());
+
+        screens.tap(clip(QStringLiteral("BackBtn")));
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("AboutScreen"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
+#include "core/Save.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/Ticker.h"
 #include "screens/online/Email.h"
@@ -41,8 +42,19 @@ struct Outcome
 class TestEmail : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_storage;
 private slots:
-    void init() { Ticker::instance().setManual(); }
+    void initTestCase()
+    {
+        // The saved data (whether sending is on) lives in a folder of the suite's own.
+        qputenv("BRAMBLE_STORAGE", m_storage.path().toUtf8());
+        Save::closeForTesting();
+    }
+    void init()
+    {
+        Ticker::instance().setManual();
+        Save::setSending(true);
+    }
 
     void requestCarriesTheFormAsTyped()
     {
@@ -120,13 +132,17 @@ private slots:
     {
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("from");
-        QTest::newRow("sender") << SHOW << QStringLiteral("a@b.cd");
-        QTest::newRow("recipient (a show mailbox that fails the rule)") << QStringLiteral("post@bramble") << CHILD;
+        QTest::addColumn<bool>("sending");
+        QTest::newRow("sender") << SHOW << QStringLiteral("a@b.cd") << true;
+        QTest::newRow("recipient (a show mailbox that fails the rule)") << QStringLiteral("post@bramble") << CHILD << true;
+        QTest::newRow("sending switched off") << SHOW << CHILD << false;
     }
     void refusedAddressesFailAtOnceAndSendNothing()
     {
         QFETCH(QString, to);
         QFETCH(QString, from);
+        QFETCH(bool, sending);
+        Save::setSending(sending);
         HttpTestServer server;
         server.setReply("/php/send.php", "1", 200, "text/plain");
         Email email;

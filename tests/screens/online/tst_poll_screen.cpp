@@ -6,6 +6,7 @@
 #include "content/TextField.h"
 #include "core/State.h"
 #include "platform/device/SoundEffectPlayer.h"
+#include "screens/online/Poll.h"
 #include "screens/online/PollScreen.h"
 #include "ui/SoundEmbed.h"
 
@@ -187,6 +188,38 @@ private slots:
         QVERIFY(ScreenFixture::current() != first);
         if (next == QLatin1String("PollScreen")) // a fresh screen fetching anew
             QVERIFY(clip(QStringLiteral("LoaderScreen")));
+    }
+
+    // A server that sends the question but then answers without end, too much or a byte at a
+    // time: the no-connection dialog, not a screen waiting for ever or holding the whole body.
+    void hostileAnswersEndInTheDialog_data()
+    {
+        using D = HttpTestServer::Delivery;
+        QTest::addColumn<QString>("hostile");
+        QTest::addColumn<int>("delivery");
+        QTest::newRow("1 GB answers without a length") << "/app/wufoo/wufoo_answers.php" << int(D::Stream);
+        QTest::newRow("1 GB answers declared") << "/app/wufoo/wufoo_answers.php" << int(D::Huge);
+        QTest::newRow("trickled answers") << "/app/wufoo/wufoo_answers.php" << int(D::Trickle);
+        QTest::newRow("1 GB question") << "/app/wufoo/wufoo_data.php" << int(D::Stream);
+        QTest::newRow("trickled question") << "/app/wufoo/wufoo_data.php" << int(D::Trickle);
+    }
+    void hostileAnswersEndInTheDialog()
+    {
+        QFETCH(QString, hostile);
+        QFETCH(int, delivery);
+        HttpTestServer server;
+        QFile question(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/wufoo.xml"));
+        QVERIFY(question.open(QIODevice::ReadOnly));
+        server.setReply("/app/wufoo/wufoo_data.php", question.readAll());
+        server.setReply("/app/wufoo/wufoo_answers.php", "<Entries/>");
+        server.setDelivery(hostile.toStdString(), HttpTestServer::Delivery(delivery), 1024LL * 1024 * 1024);
+        ScreenFixture screens(server.url(QStringLiteral("app/")));
+        QVERIFY(screens.ready());
+        screens.show(QStringLiteral("PollScreen"));
+        QVERIFY(spinUntil([] { return clip(QStringLiteral("GenericMessage")) != nullptr; }, 30000, 50));
+        QVERIFY(!clip(QStringLiteral("answer1MC"))->isVisible());
+        QVERIFY2(server.bytesSent(hostile.toStdString()) < Poll::MAX_ANSWERS_BYTES + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.bytesSent(hostile.toStdString()))));
     }
 
 private:

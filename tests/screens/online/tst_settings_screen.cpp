@@ -4,7 +4,7 @@
 #include "content/TextField.h"
 #include "core/Save.h"
 #include "core/State.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "platform/device/RatingPrompt.h"
 #include "ui/ParentalGate.h"
 
@@ -106,6 +106,51 @@ private slots:
         QCOMPARE(settings->numChildren(), children);
         QCOMPARE(Save::language(), QStringLiteral("cy"));
         QCOMPARE(Save::volume(), 1.0);
+    }
+
+    // Only a grown-up switches sending off or on; the choice is saved at once and kept after a
+    // restart. Off, the menu's Send button is dimmed and takes no touch, and nothing is posted.
+    void theSendingSwitchIsBehindTheGate()
+    {
+        ScreenFixture screens(QStringLiteral("http://127.0.0.1:9/app/"), {1024, 768}, QStringLiteral("en"));
+        screens.show(QStringLiteral("SettingsScreen"));
+        QCOMPARE(text(QStringLiteral("sending_lbl")), QStringLiteral("Sending messages and photos"));
+        Clip *sending = clip(QStringLiteral("sending_btn"));
+        QCOMPARE(sending->currentFrame(), 1);
+        screens.tap(sending);
+        screens.tap(ScreenFixture::gate()->closeButton());
+        screens.tap(sending);
+        for (int i = 0; i < ParentalGate::MAX_WRONG; ++i)
+            QVERIFY(screens.answerGate(false));
+        screens.advance(10);
+        QCOMPARE(sending->currentFrame(), 1);
+        QVERIFY(Save::sending());
+
+        screens.tap(sending);
+        QVERIFY(screens.answerGate());
+        QCOMPARE(sending->currentFrame(), 2);
+        QVERIFY(!Save::sending());
+        Save::closeForTesting(); // as a restart would
+        QVERIFY(!Save::sending());
+        screens.advance(10);
+
+        screens.show(QStringLiteral("MenuScreen"));
+        screens.advance(3000); // the buttons have popped up
+        Clip *send = clip(QStringLiteral("send_button"));
+        QCOMPARE(send->opacity(), 0.5);
+        QVERIFY(screens.stage().targetAt(send->mapToScene(send->bounds().center())) != send);
+        screens.tap(send);
+        screens.advance(1000);
+        QCOMPARE(ScreenFixture::currentName(), QStringLiteral("MenuScreen"));
+
+        screens.show(QStringLiteral("SettingsScreen"));
+        QCOMPARE(clip(QStringLiteral("sending_btn"))->currentFrame(), 2);
+        screens.tap(clip(QStringLiteral("sending_btn")));
+        QVERIFY(screens.answerGate());
+        QVERIFY(Save::sending());
+        screens.show(QStringLiteral("MenuScreen"));
+        screens.advance(3000);
+        QCOMPARE(clip(QStringLiteral("send_button"))->opacity(), 1.0);
     }
 
     // Where the device has a prompt (here the stand-in), a grown-up answers before it opens:

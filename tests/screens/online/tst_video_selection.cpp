@@ -1,5 +1,5 @@
 #include "TestContentServer.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "app/ScreenRegistry.h"
 #include "common/WatchFixture.h"
 #include "common/HttpTestServer.h"
@@ -268,6 +268,44 @@ private slots:
             again = again ? again : qobject_cast<InternetConfirm *>(child->toGraphicsObject());
         app.stage().click(app.centreOf(again->window()->button("back_btn")));
         QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
+    }
+
+    // A feed without end, too large or a byte at a time: the no-connection dialog; a picture
+    // without end: the Wi-Fi sign on its tile. Either way the transfer stops while it arrives.
+    void hostileServers_data()
+    {
+        using D = HttpTestServer::Delivery;
+        QTest::addColumn<QByteArray>("hostileName");
+        QTest::addColumn<int>("delivery");
+        QTest::newRow("1 GB feed without a length") << QByteArray("/vimeo/video_list.php") << int(D::Stream);
+        QTest::newRow("1 GB feed declared") << QByteArray("/vimeo/video_list.php") << int(D::Huge);
+        QTest::newRow("trickled feed") << QByteArray("/vimeo/video_list.php") << int(D::Trickle);
+        QTest::newRow("1 GB picture without a length") << QByteArray("/media/pic.jpg") << int(D::Stream);
+        QTest::newRow("trickled picture") << QByteArray("/media/pic.jpg") << int(D::Trickle);
+    }
+    void hostileServers()
+    {
+        QFETCH(QByteArray, hostileName);
+        QFETCH(int, delivery);
+        const std::string hostile = hostileName.toStdString();
+        HttpTestServer server;
+        server.setReply("/vimeo/video_list.php",
+                        QStringLiteral("[{\"id\":1,\"title\":\"A\",\"thumbnail_large\":\"%1\"}]").arg(server.url("media/pic.jpg")).toUtf8(),
+                        200, "application/json");
+        server.setDelivery(hostile, HttpTestServer::Delivery(delivery), 1024LL * 1024 * 1024);
+        WatchFixture app(server.url());
+        StateManager::stateNamed("VideoSelectionScreen");
+        VideoSelectionScreen *screen = app.list();
+        if (hostile == "/vimeo/video_list.php") {
+            QVERIFY(spinUntil([&] { return screen->findDescendant("GenericMessage") != nullptr; }, 30000, 50));
+            QVERIFY(screen->shows().isEmpty());
+        } else {
+            QVERIFY(spinUntil([&] { return !screen->shows().isEmpty(); }, 10000, 0));
+            VideoHolder *tile = screen->shows().first()->video_vec.first();
+            QVERIFY(spinUntil([&] { return tile->clip()->findDescendant("WiFiBtn") != nullptr; }, 30000, 50));
+            QVERIFY(!tile->picture());
+        }
+        QVERIFY2(server.bytesSent(hostile) < 64 * 1024 * 1024, qPrintable(QString::number(server.bytesSent(hostile))));
     }
 
     void eachVisitDownloadsThePicturesAgain()

@@ -1,6 +1,7 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
+#include "core/Save.h"
 #include "platform/io/Ticker.h"
 #include "screens/photo/EmailAttachment.h"
 
@@ -76,8 +77,19 @@ struct Outcome
 class TestEmailAttachment : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_storage;
 private slots:
-    void init() { Ticker::instance().setManual(); }
+    void initTestCase()
+    {
+        // The saved data (whether sending is on) lives in a folder of the suite's own.
+        qputenv("BRAMBLE_STORAGE", m_storage.path().toUtf8());
+        Save::closeForTesting();
+    }
+    void init()
+    {
+        Ticker::instance().setManual();
+        Save::setSending(true);
+    }
 
     void uploadsThenMailsInTheServersFormat()
     {
@@ -179,16 +191,20 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("from");
         QTest::addColumn<qint64>("fileSize"); // -1: no file
-        QTest::newRow("refused friend") << QStringLiteral("friend@example") << CHILD << qint64(100);
-        QTest::newRow("refused sender") << FRIEND << QStringLiteral("a@example.org") << qint64(100);
-        QTest::newRow("no file") << FRIEND << CHILD << qint64(-1);
-        QTest::newRow("2,048,000 bytes") << FRIEND << CHILD << qint64(EmailAttachment::MAX_SIZE);
+        QTest::addColumn<bool>("sending");
+        QTest::newRow("refused friend") << QStringLiteral("friend@example") << CHILD << qint64(100) << true;
+        QTest::newRow("refused sender") << FRIEND << QStringLiteral("a@example.org") << qint64(100) << true;
+        QTest::newRow("no file") << FRIEND << CHILD << qint64(-1) << true;
+        QTest::newRow("2,048,000 bytes") << FRIEND << CHILD << qint64(EmailAttachment::MAX_SIZE) << true;
+        QTest::newRow("sending switched off") << FRIEND << CHILD << qint64(100) << false;
     }
     void refusalsComeBeforeTheCallReturns()
     {
         QFETCH(QString, to);
         QFETCH(QString, from);
         QFETCH(qint64, fileSize);
+        QFETCH(bool, sending);
+        Save::setSending(sending);
         HttpTestServer server;
         QTemporaryDir dir;
         const QString path = fileSize < 0 ? dir.filePath(QStringLiteral("missing.jpg"))

@@ -21,6 +21,13 @@ DisplayObject *makeSticker(DisplayObject *screen, QPointF at = {400, 300})
     return sticker;
 }
 
+// What the manager reported: each finished change with the transform from before it.
+struct Change
+{
+    QString what; // "changed", "stepwise", "dropped" or "removing"
+    QTransform before;
+};
+
 struct Scene
 {
     StageFixture fixture;
@@ -28,6 +35,8 @@ struct Scene
     DisplayObject *binNode = new DisplayObject;
     FreeTransformManager *manager = new FreeTransformManager;
     QList<FreeTransformEvent> events;
+    QList<Change> changes;
+    QList<bool> binOver;
 
     Scene()
     {
@@ -39,6 +48,14 @@ struct Scene
         manager->setBin(binNode);
         QObject::connect(manager, &FreeTransformManager::ontransform, manager,
                          [this](const FreeTransformEvent &e) { events << e; });
+        QObject::connect(manager, &FreeTransformManager::changed, manager, [this](DisplayObject *, const QTransform &t, bool stepwise) {
+            changes << Change{stepwise ? "stepwise" : "changed", t};
+        });
+        QObject::connect(manager, &FreeTransformManager::dropped, manager,
+                         [this](DisplayObject *, const QTransform &t, QPointF) { changes << Change{"dropped", t}; });
+        QObject::connect(manager, &FreeTransformManager::removing, manager,
+                         [this](DisplayObject *, const QTransform &t) { changes << Change{"removing", t}; });
+        QObject::connect(manager, &FreeTransformManager::binOverChanged, manager, [this](bool over) { binOver << over; });
     }
     ~Scene() { manager->cleanup(); }
 
@@ -83,7 +100,7 @@ private slots:
         QVERIFY(s.screen->childIndex(s.manager) > s.screen->childIndex(sticker));
         QVERIFY(near(s.manager->handler(FreeTransformManager::TopLeft)->pos(), QPointF(600, 400)));
         QVERIFY(near(s.manager->handler(FreeTransformManager::BottomRight)->pos(), QPointF(700, 460)));
-        QVERIFY(s.binNode->isVisible());
+        QVERIFY(!s.binNode->isVisible()); // shown only while the object moves
         QVERIFY(!s.events.isEmpty());
         QCOMPARE(s.events.last().type(), FreeTransformEvent::ON_TRANSFORM);
         QCOMPARE(s.events.last().x(), 600.0);
@@ -121,31 +138,162 @@ private slots:
         QCOMPARE(QPointer(sticker).isNull(), false);
     }
 
-    void releaseNearTheBinDeletes()
+    // The bin shows while the object moves, says when its centre is within 80 px, and takes
+    // the object when it is let go there.
+    void aMoveLetGoOverTheBinDeletes()
     {
         Scene s;
         QPointer<DisplayObject> sticker = makeSticker(s.screen);
         s.manager->registerSprite(sticker);
-        // Centre dropped 79 px from the bin: gone at that release.
-        s.drag(QPointF(450, 330), QPointF(179, 900));
+        const QTransform start = sticker->sceneTransform();
+        s.stage().pointerPress(QPointF(450, 330));
+        QVERIFY(!s.binNode->isVisible()); // a press alone shows the handles only
+        s.stage().pointerMove(QPointF(460, 340));
+        QVERIFY(s.binNode->isVisible());
+        QVERIFY(!s.manager->binOver());
+        s.stage().pointerMove(QPointF(181, 900)); // centre 81 px from the bin
+        QVERIFY(!s.manager->binOver());
+        s.stage().pointerMove(QPointF(179, 900)); // 79 px
+        QVERIFY(s.manager->binOver());
+        QCOMPARE(s.binOver, QList<bool>({true}));
+        s.stage().pointerRelease(QPointF(179, 900));
+        s.fixture.advance(0);
         QVERIFY(sticker.isNull());
         QVERIFY(s.manager->noActiveTarget());
         QVERIFY(!s.binNode->isVisible());
+        QCOMPARE(s.binOver, QList<bool>({true, false}));
+        QCOMPARE(s.changes.size(), 1);
+        QCOMPARE(s.changes[0].what, QStringLiteral("removing"));
+        QCOMPARE(s.changes[0].before, start);
     }
 
-    // The test runs at every release: a centre left near the bin goes at the next one.
-    void binTestAtEveryRelease()
+    // Nothing else deletes: a move that passed over the bin and went on, a tap anywhere while
+    // the centre lies near the bin, a handle drag there.
+    void onlyThatDeletes_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("passed over the bin") << "past";
+        QTest::newRow("a tap elsewhere") << "tap";
+        QTest::newRow("a handle drag") << "handle";
+    }
+    void onlyThatDeletes()
+    {
+        QFETCH(QString, how);
         Scene s;
-        s.manager->setBin(nullptr);
         QPointer<DisplayObject> sticker = makeSticker(s.screen);
         s.manager->registerSprite(sticker);
-        s.drag(QPointF(450, 330), QPointF(110, 900));
-        QVERIFY(sticker);
-        s.manager->setBin(s.binNode);
-        s.stage().click(QPointF(1500, 200));
+        s.manager->activateSprite(sticker);
+        if (how == "past") {
+            s.stage().pointerPress(QPointF(450, 330));
+            s.stage().pointerMove(QPointF(170, 900));
+            QVERIFY(s.manager->binOver());
+            s.stage().pointerMove(QPointF(800, 500));
+            QVERIFY(!s.manager->binOver());
+            s.stage().pointerRelease(QPointF(800, 500));
+        } else {
+            s.manager->setPos(120, 870); // the centre on the bin
+            if (how == "tap") {
+                s.stage().click(QPointF(1500, 200));
+            } else {
+                const QPointF corner = s.manager->handler(FreeTransformManager::BottomRight)->scenePos();
+                s.drag(corner, corner + QPointF(20, 10));
+            }
+        }
         s.fixture.advance(0);
-        QVERIFY(sticker.isNull());
+        QVERIFY(sticker);
+        QVERIFY(!s.binNode->isVisible());
+    }
+
+    // Each finished change is reported with the transform before it: a drag at its release
+    // (a move says where it was let go first), setters and wheel and gesture steps at once.
+    void changesReportWhereTheObjectWas()
+    {
+        Scene s;
+        DisplayObject *sticker = makeSticker(s.screen);
+        s.manager->registerSprite(sticker);
+        const QTransform start = sticker->sceneTransform();
+        s.drag(QPointF(450, 330), QPointF(550, 330));
+        QCOMPARE(s.changes.size(), 2);
+        QCOMPARE(s.changes[0].what, QStringLiteral("dropped"));
+        QCOMPARE(s.changes[1].what, QStringLiteral("changed"));
+        QCOMPARE(s.changes[1].before, start);
+        s.changes.clear();
+        s.stage().click(QPointF(550, 330)); // a tap changes nothing
+        QVERIFY(s.changes.isEmpty());
+        const QTransform moved = sticker->sceneTransform();
+        const QPointF corner = s.manager->handler(FreeTransformManager::BottomRight)->scenePos();
+        s.drag(corner, corner + QPointF(50, 30));
+        QCOMPARE(s.changes.size(), 1);
+        QCOMPARE(s.changes[0].what, QStringLiteral("changed"));
+        QCOMPARE(s.changes[0].before, moved);
+        s.changes.clear();
+        const QTransform handled = sticker->sceneTransform();
+        s.manager->setScale(1.5);
+        QCOMPARE(s.changes.size(), 1);
+        QCOMPARE(s.changes[0].what, QStringLiteral("changed"));
+        QCOMPARE(s.changes[0].before, handled);
+        s.changes.clear();
+        // A listener of `dropped` deleting the object: no `changed` follows.
+        QObject::connect(s.manager, &FreeTransformManager::dropped, s.manager,
+                         [&s](DisplayObject *object, const QTransform &, QPointF) { s.manager->deleteSprite(object); });
+        QPointer<DisplayObject> kept = sticker;
+        s.drag(QPointF(550, 330), QPointF(700, 700));
+        QCOMPARE(s.changes.size(), 1);
+        QCOMPARE(s.changes[0].what, QStringLiteral("dropped"));
+        s.fixture.advance(0);
+        QVERIFY(kept.isNull());
+        QVERIFY(s.manager->noActiveTarget());
+    }
+
+    // The wheel: scales about the centre (1.1 per notch) or turns with Shift (15 degrees per
+    // notch), step by step, within the limits.
+    void wheelStepsScaleAndTurnAboutTheCentre()
+    {
+        Scene s;
+        DisplayObject *sticker = makeSticker(s.screen);
+        TransformConfig limits;
+        limits.maxScale = 2;
+        s.manager->registerSprite(sticker, limits);
+        s.manager->activateSprite(sticker);
+        s.manager->wheelStep(2, false);
+        QVERIFY(std::abs(s.manager->rules()._storedScale - 1.21) < 1e-9);
+        s.manager->wheelStep(1, true);
+        QVERIFY(std::abs(s.events.last().rotationInDeg() - 15) < 1e-9);
+        s.manager->wheelStep(-3, true);
+        QVERIFY(std::abs(s.events.last().rotationInDeg() + 30) < 1e-9);
+        s.manager->wheelStep(20, false);
+        QCOMPARE(s.manager->rules()._storedScale, 2.0);
+        QVERIFY(near(s.centreOf(sticker), QPointF(450, 330)));
+        QCOMPARE(s.changes.size(), 4);
+        for (const Change &c : s.changes)
+            QCOMPARE(c.what, QStringLiteral("stepwise"));
+    }
+
+    // Handles drawn by the owner: the art on each corner over a square hit area of the given
+    // size, at full opacity wherever the pointer goes.
+    void handleArtAndItsHitArea()
+    {
+        Scene s;
+        s.manager->setHandleArt([] { return new RectShape(QRectF(-20, -20, 40, 40), Qt::yellow); }, 60);
+        DisplayObject *sticker = makeSticker(s.screen);
+        s.manager->registerSprite(sticker);
+        s.manager->activateSprite(sticker);
+        DisplayObject *handle = s.manager->handler(FreeTransformManager::BottomRight);
+        QCOMPARE(handle->mapRectToScene(handle->bounds()), QRectF(470, 330, 60, 60));
+        const QGraphicsItem *art = handle->childItems().last(); // drawn 40 across, fitted to 60
+        QCOMPARE(art->mapRectToScene(art->boundingRect()), QRectF(470, 330, 60, 60));
+        s.stage().pointerMove(QPointF(1500, 1000)); // far from the manager
+        QCOMPARE(s.manager->handlerContainer()->opacity(), 1.0);
+        // A press inside the hit area but outside the art still takes the handle, and the
+        // drag is measured from that point: the first move makes no jump.
+        s.stage().pointerPress(QPointF(527, 387));
+        s.stage().pointerMove(QPointF(528, 387));
+        QVERIFY(std::abs(s.manager->rules()._storedScale - 1) < 0.02);
+        QVERIFY(std::abs(s.events.last().rotationInDeg()) < 1);
+        s.stage().pointerMove(QPointF(527 + 50, 387 + 30));
+        s.stage().pointerRelease(QPointF(527 + 50, 387 + 30));
+        QVERIFY(s.manager->rules()._storedScale > 1.5);
+        QVERIFY(near(s.centreOf(sticker), QPointF(450, 330)));
     }
 
     void secondObjectRaisedAndMovedWithTheSamePress()

@@ -216,6 +216,60 @@ private slots:
         QCOMPARE(FreeTransformRules::nearBin(centre, QPointF(100, 900)), deleted);
     }
 
+    // Letting go drops the object in the bin only after a move that went somewhere, with the
+    // bin shown and the centre near it.
+    void dropsInBin_data()
+    {
+        QTest::addColumn<bool>("handle");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("drops");
+        // The object's centre starts at (450, 330); the bin is at (100, 900).
+        QTest::newRow("moved onto the shown bin") << false << QPointF(-350, 570) << true << true;
+        QTest::newRow("moved there, bin hidden") << false << QPointF(-350, 570) << false << false;
+        QTest::newRow("moved elsewhere") << false << QPointF(100, 100) << true << false;
+        QTest::newRow("a tap") << false << QPointF(0, 0) << true << false;
+        QTest::newRow("a handle drag") << true << QPointF(30, 30) << true << false;
+    }
+    void dropsInBin()
+    {
+        QFETCH(bool, handle);
+        QFETCH(QPointF, to);
+        QFETCH(bool, shown);
+        QFETCH(bool, drops);
+        FreeTransformRules rules = object();
+        const QPointF bin(100, 900);
+        if (handle) {
+            rules.conform(QTransform::fromTranslate(50, 870), QSizeF(100, 60)); // centre on the bin
+            rules.startHandleDrag(QPointF(150, 930));
+            rules.dragTo(QPointF(150, 930) + to);
+        } else {
+            rules.startMove(QPointF(450, 330));
+            if (!to.isNull())
+                rules.dragTo(QPointF(450, 330) + to);
+        }
+        QCOMPARE(rules.dropsInBin(bin, shown), drops);
+    }
+
+    // A wheel notch scales by 1.1 (or turns by 15 degrees) about the centre, within the limits.
+    void wheelSteps()
+    {
+        FreeTransformRules rules = object();
+        rules.config.maxScale = 1.5;
+        rules.wheelStep(3, false);
+        QVERIFY(std::abs(rules._storedScale - 1.331) < 1e-12);
+        QVERIFY(QLineF(rules.centrePoint(), QPointF(450, 330)).length() < 1e-9);
+        rules.wheelStep(-1, false);
+        QVERIFY(std::abs(rules._storedScale - 1.21) < 1e-12);
+        rules.wheelStep(10, false);
+        QCOMPARE(rules._storedScale, 1.5);
+        rules.wheelStep(2, true);
+        QVERIFY(std::abs(rules._storedRotation - PI / 6) < 1e-12);
+        rules.wheelStep(-15, true); // 30 - 225 = -195 degrees: wraps to 165
+        QVERIFY(std::abs(rules._storedRotation - 11 * PI / 12) < 1e-12);
+        QVERIFY(QLineF(rules.centrePoint(), QPointF(450, 330)).length() < 1e-9);
+    }
+
     void boundsAfterTransformation()
     {
         QTransform t;

@@ -3,7 +3,6 @@
 #include "TestContentServer.h"
 #include "common/HttpTestServer.h"
 #include "common/Spin.h"
-#include "app/ScreenRegistry.h"
 #include "content/Clip.h"
 #include "content/TextField.h"
 #include "platform/display/Bitmap.h"
@@ -18,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -128,6 +129,12 @@ struct Form
     }
 };
 
+// The thank-you panel's words.
+QString thanks(Form &f)
+{
+    return f.part(QStringLiteral("send_confirm"))->textField(QStringLiteral("confirm_txt"))->text();
+}
+
 } // namespace
 
 // The photo send form on a real stage, against the project's content server (with a mail
@@ -233,10 +240,12 @@ private slots:
         QVERIFY2(mails[0].contains(QStringLiteral("to ") + FRIEND) && mails[0].contains(QStringLiteral("glimmet false"))
                      && mails[0].contains(QStringLiteral("picture photo_")),
                  qPrintable(mails[0]));
-        QCOMPARE(f.pictureFiles().size(), 1);
+        // The picture file was made only for sending: gone once the exchange is over.
+        QVERIFY(f.pictureFiles().isEmpty());
 
-        // Thanked; the form is ready for another friend, without the show.
+        // Thanked for sending to the friend; the form is ready for another, without the show.
         QVERIFY(f.part(QStringLiteral("send_confirm"))->isVisible());
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
         QVERIFY(!f.part(QStringLiteral("image_holder"))->isVisible());
         QVERIFY(f.field(QStringLiteral("to_txt"))->text().isEmpty());
         QVERIFY(!f.part(QStringLiteral("submit_confirm"))->isVisible());
@@ -263,6 +272,7 @@ private slots:
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         f.choose(QStringLiteral("GenericMessage"), "confirm_btn");
         QCOMPARE(server.mails().size(), 2);
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt")));
 
         f.field(QStringLiteral("to_txt"))->setPlainText(QStringLiteral("other.friend@example.org"));
         f.tap(f.form->sendButton());
@@ -273,7 +283,9 @@ private slots:
         QCOMPARE(mails.size(), 3);
         QVERIFY2(mails[2].contains(QStringLiteral("to other.friend@example.org")) && mails[2].contains(QStringLiteral("glimmet false")),
                  qPrintable(mails[2]));
-        QCOMPARE(f.pictureFiles().size(), 2); // each send writes a file of its own
+        QCOMPARE(server.uploads().size(), 3); // each exchange uploads the picture anew
+        QVERIFY(f.pictureFiles().isEmpty());
+        QCOMPARE(thanks(f), Lang::text(QStringLiteral("confirm_txt_friend")));
     }
 
     void tickedSendsToTheFriendThenTheShowAfterTheTerms()
@@ -422,6 +434,7 @@ private slots:
         QVERIFY(f.answerGate());
         QVERIFY(f.waitForDialog(QStringLiteral("GenericMessage")));
         QVERIFY(!f.loaderShown());
+        QVERIFY(f.pictureFiles().isEmpty()); // a failed exchange keeps no file either
         QCOMPARE(f.field(QStringLiteral("error_txt"))->text(), Lang::text(QStringLiteral("send_error_txt")));
         QVERIFY(!f.part(QStringLiteral("send_confirm"))->isVisible());
         QCOMPARE(f.form->sendButton()->opacity(), 1.0);
@@ -451,6 +464,41 @@ private slots:
         QVERIFY(seen);
     }
 
+    // Leaving the form in the middle of an exchange deletes its picture file; files an
+    // interrupted run left behind are cleared when the next form opens.
+    void noPictureFileOutlivesItsExchange()
+    {
+        HttpTestServer server;
+        server.setHandler("/app/php/upload.php", [](const HttpTestServer::Request &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // still uploading when the form goes
+            return HttpTestServer::Reply{200, "fileName=photo_1.jpg", "application/x-www-form-urlencoded"};
+        });
+        qputenv("BRAMBLE_CONTENT_SERVER", server.url(QStringLiteral("app/")).toUtf8());
+        {
+            Form f;
+            f.tap(f.part(QStringLiteral("submit_confirm")));
+            f.fill(FRIEND, CHILD);
+            f.tap(f.form->sendButton());
+            QVERIFY(f.answerGate());
+            QVERIFY(f.loaderShown());
+            QCOMPARE(f.pictureFiles().size(), 1);
+            f.form->removeFromParent();
+            QVERIFY(f.pictureFiles().isEmpty());
+            delete f.form;
+
+            // An earlier run stopped in the middle of a send: its file is still there.
+            QFile left(Storage::privateFile(QStringLiteral("img/bramble_1234.jpg")));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("JPEG");
+            left.close();
+            QCOMPARE(f.pictureFiles().size(), 1);
+            f.form = new SendImageScreen;
+            f.fixture.stage().addChild(f.form);
+            QVERIFY(f.pictureFiles().isEmpty());
+        }
+    }
+
+
     void cancelLeavesTheForm()
     {
         Form f;
@@ -465,7 +513,6 @@ private slots:
     void theEditorsSendButtonOpensTheForm()
     {
         PhotoFixture fixture;
-        ScreenRegistry::screens(); // hooks the form to the editor, as at start-up
         StickerScreen::photo_bmd = testPicture();
         StateManager::state<StickerScreen>();
         fixture.advance(100);
@@ -484,7 +531,6 @@ private slots:
         fixture.advance(10);
         QVERIFY(editor->options());
         QVERIFY(!qobject_cast<SendImageScreen *>(editor->findDescendant(QStringLiteral("SendImageScreen"))));
-        StickerScreen::sendFormFactory = nullptr;
     }
 };
 

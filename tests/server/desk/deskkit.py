@@ -221,9 +221,11 @@ class Browser:
         return self.find(css).text
 
     def wait_for(self, condition, seconds=20, message=""):
-        # A block the page replaces (the live chart) may go stale between finding and reading it.
+        # A block the page replaces (the live chart) may go stale between finding and reading it,
+        # and a page still loading has nothing in it yet.
         return WebDriverWait(self.driver, seconds, poll_frequency=0.1,
-                             ignored_exceptions=[StaleElementReferenceException, NoSuchElementException]).until(
+                             ignored_exceptions=[StaleElementReferenceException, NoSuchElementException,
+                                                 IndexError]).until(
             lambda d: condition(), message)
 
     def url_path(self):

@@ -25,7 +25,7 @@ def cookie_header(browser):
 class DeskInBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.relay = deskkit.SmtpRelay(refuse=1)
+        cls.relay = deskkit.SmtpRelay()
         cls.server = deskkit.DeskServer(ARGS.server, ARGS.seed, ARGS.sample,
                                         ["--smtp", f"smtp://127.0.0.1:{cls.relay.port}", "--smtp-retry", "1"])
         cls.server.add_staff(NAME, PASSWORD)
@@ -285,7 +285,7 @@ class DeskInBrowser(unittest.TestCase):
 
         files = [added["thumbnail_small"].rsplit("/", 1)[1], added["media_url"].rsplit("/", 1)[1]]
         self.b.submit(last + " .remove")
-        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.b.wait_for(lambda: f"Tynnwyd Fideo {added['id']}." in self.b.text(".notice.ok"))  # the Welsh page
         self.assertEqual([v["title"] for v in self.feed()], seeded)
         for name in files:
             self.assertFalse(os.path.exists(os.path.join(self.server.data, "media", name)))
@@ -301,6 +301,96 @@ class DeskInBrowser(unittest.TestCase):
         self.b.wait_for(lambda: self.b.find_all(".add-video .notice.error"))
         self.assertIn("The picture must be a JPEG file.", self.b.text(".add-video .notice.error"))
         self.assertNotIn("Not a JPEG", [v["title"] for v in self.feed()])
+
+    # Documents
+
+    def published_number(self, name):
+        import re
+        versions = self.server.app_get("xml/versions.xml")[2].decode()
+        return int(re.search(f'xml="{name}" timestamp="(\\d+)"', versions).group(1))
+
+    def upload_document(self, name, text):
+        path = os.path.join(self.server.dir, name + ".xml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        self.b.find(f"#file-{name}").send_keys(path)
+        self.b.find(f"#doc-{name} form.upload button[type=submit]").click()
+
+    def test_40_documents_upload_review_publish_and_roll_back(self):
+        self.page("/en/documents")
+        original = self.server.app_get("xml/lang_cy.xml")[2].decode()
+        number = self.published_number("lang_cy")
+        self.assertEqual(self.b.find("#doc-lang_cy").get_attribute("data-version"), str(number))
+        self.assertIn("The app's Welsh texts", self.b.text("#doc-lang_cy"))
+        self.assertIn("No earlier version is kept yet.", self.b.text("#doc-lang_cy"))
+
+        # A file of another kind is refused, with a clear message.
+        self.upload_document("lang_cy", "<html><body>Not the texts</body></html>")
+        self.b.wait_for(lambda: self.b.find_all("#doc-lang_cy .notice.error"))
+        self.assertIn("main element is <html>, but the published lang_cy.xml has <lang>",
+                      self.b.text("#doc-lang_cy .notice.error"))
+        self.assertEqual(self.published_number("lang_cy"), number)
+        self.b.shot("documents-refused-en")
+
+        changed = original.replace("Pwnc:", "Testun y neges:")
+        self.upload_document("lang_cy", changed)
+        self.b.wait_for(lambda: "/review/" in self.b.url_path())
+        self.assertEqual(self.b.text("table.diff tr.del td.t"), "  <send_subject>Pwnc:</send_subject>")
+        self.assertEqual(self.b.text("table.diff tr.add td.t"), "  <send_subject>Testun y neges:</send_subject>")
+        self.assertEqual(self.published_number("lang_cy"), number)  # nothing published yet
+        self.b.shot("document-review-en")
+        self.b.find(".review .publish").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/en/documents")
+        self.assertIn(f"lang_cy.xml is published as version {number + 1}.", self.b.text(".notice.ok"))
+        self.assertEqual(self.published_number("lang_cy"), number + 1)
+        self.assertEqual(self.server.app_get("xml/lang_cy.xml")[2].decode(), changed)
+
+        # Roll back: the earlier content under a number higher still.
+        self.b.find("#doc-lang_cy a.rollback").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/en/documents/lang_cy/rollback")
+        self.assertEqual(self.b.text("table.diff tr.add td.t"), "  <send_subject>Pwnc:</send_subject>")
+        self.b.get(self.desk + "/cy/documents/lang_cy/rollback")
+        self.b.shot("document-rollback-cy")
+        self.b.find(".review .rollback-now").click()
+        self.b.wait_for(lambda: self.b.url_path() == "/cy/documents")
+        self.assertEqual(self.published_number("lang_cy"), number + 2)
+        self.assertEqual(self.server.app_get("xml/lang_cy.xml")[2].decode(), original)
+        self.assertIn(f"fersiwn {number + 2}", self.b.text(".notice.ok"))
+        self.b.shot("documents-cy")
+        self.b.get(self.desk + "/en/documents")
+        self.b.shot("documents-en")
+        self.assertIn(f"{NAME}  rolled lang_cy.xml back to the content of version {number}, published as version "
+                      f"{number + 2}", self.audit())
+
+    # The outbox
+
+    def outbox_states(self):
+        out = self.server.admin("outbox", "list")[1]
+        return {s: out.count("  " + s + "  ") for s in ("queued", "sent", "failed")}
+
+    def test_50_outbox_counts_reasons_and_trying_again(self):
+        self.relay.refuse = 1  # the relay turns the next mail away for good (554)
+        self.server.send_mail(to_email="friend@example.org", from_email="child@example.org", subject="Hello",
+                              message="Woof", include_glimmet="yes")
+        self.b.wait_for(lambda: self.outbox_states()["failed"] == 1 and self.outbox_states()["queued"] == 0, 30)
+        states = self.outbox_states()
+        self.page("/en/outbox")
+        self.assertEqual(self.b.text(".tile.failed .count"), "1")
+        self.assertEqual(self.b.text(".tile.sent .count"), str(states["sent"]))
+        self.assertIn("554", self.b.text(".failed-mail .reason"))
+        self.assertNotIn("child@example.org", self.b.driver.page_source)
+        self.b.shot("outbox-en")
+        self.b.get(self.desk + "/cy/outbox")
+        self.b.shot("outbox-cy")
+        self.b.find(".failed-mail .retry").click()
+        self.b.wait_for(lambda: self.b.find_all(".notice.ok"))
+        self.assertIn("yn ôl yn y ciw", self.b.text(".notice.ok"))
+        # Woken at once, the sender hands it to the relay, which takes it this time.
+        self.b.wait_for(lambda: self.outbox_states()["failed"] == 0 and self.outbox_states()["queued"] == 0, 30)
+        self.assertEqual(self.outbox_states()["sent"], states["sent"] + 1)
+        self.b.get(self.desk + "/en/outbox")
+        self.assertEqual(self.b.text(".tile.failed .count"), "0")
+        self.assertIn("Nothing has failed.", self.b.text(".failed-mail"))
 
     # Signing out ends the session
 
