@@ -106,11 +106,14 @@ void NativeOverlay::refresh()
         hide();
         return;
     }
-    const QImage image = drawNode(area.translated(-viewportAt));
+    const QImage picture = drawNode(area.translated(-viewportAt));
+    const QString look = lookKey();
     if (geometry() != area)
         setGeometry(area);
-    if (image != m_image) {
-        m_image = image;
+    if (picture != m_picture || look != m_look) {
+        m_picture = picture;
+        m_look = look;
+        m_image = finish(picture);
         update();
     }
     if (!isVisible())
@@ -139,16 +142,32 @@ QImage NativeOverlay::drawNode(const QRect &area) const
                              * QTransform::fromTranslate(-area.x(), -area.y()));
         NodePainter::paintTree(&painter, m_node);
     }
+    return picture;
+}
+
+QString NativeOverlay::lookKey() const
+{
+    QString key = QString::number(m_node->effectiveOpacity());
+    if (const QGraphicsDropShadowEffect *shadow = shadowOf(m_node)) {
+        key += QStringLiteral(" %1 %2 %3 %4").arg(shadow->xOffset()).arg(shadow->yOffset()).arg(shadow->blurRadius())
+                   .arg(shadow->color().rgba());
+    }
+    return key;
+}
+
+QImage NativeOverlay::finish(const QImage &picture) const
+{
+    QImage shown = picture;
     if (const QGraphicsDropShadowEffect *shadow = shadowOf(m_node))
-        picture = withShadow(picture, *shadow);
+        shown = withShadow(picture, *shadow);
     const double opacity = m_node->effectiveOpacity();
     if (opacity >= 1)
-        return picture;
-    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        return shown;
+    QImage faded(shown.size(), QImage::Format_ARGB32_Premultiplied);
     faded.fill(Qt::transparent);
     QPainter painter(&faded);
     painter.setOpacity(opacity);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(0, 0, shown);
     return faded;
 }
 

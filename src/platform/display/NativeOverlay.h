@@ -38,9 +38,17 @@ protected:
 private:
     QGraphicsView *hostView() const;
     bool isCovered(const QGraphicsView *view, const QRect &area) const;
+    // The node alone, without its shadow and its opacity, in the view's pixels of area.
     QImage drawNode(const QRect &area) const;
+    // What the overlay shows: the node's picture with its shadow and opacity.
+    QImage finish(const QImage &picture) const;
+    // What, besides the node's own picture, changes what the overlay shows.
+    QString lookKey() const;
     void forward(QMouseEvent *event);
 
     QPointer<DisplayObject> m_node;
+    // The last picture and look, so an unchanged node costs no new shadow nor repaint.
+    QImage m_picture;
+    QString m_look;
     QImage m_image;
 };
