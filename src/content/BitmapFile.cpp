@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <csetjmp>
 #include <cstdio>
@@ -116,6 +117,16 @@ bool encodeJpeg(const QImage &image, int quality, QByteArray &bytes)
     return compressRows(image.convertToFormat(QImage::Format_RGB32), quality, bytes);
 }
 
+// Why a write into the storage folder failed, in words for the diagnostic line.
+QString writeFailure(const QSaveFile &out, const QString &folder, qint64 needed)
+{
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() < needed)
+        return QStringLiteral("the storage is full (%1 bytes free, %2 needed)").arg(storage.bytesAvailable()).arg(needed);
+    const QString reason = out.errorString();
+    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? QStringLiteral("the file could not be written") : reason;
+}
+
 // Writes bytes to a file under the storage folder, creating its folders; false on failure.
 bool writeToStorage(const QString &path_name, const QByteArray &bytes)
 {
@@ -124,10 +135,15 @@ bool writeToStorage(const QString &path_name, const QByteArray &bytes)
         return false;
     }
     const QString file = Storage::privateFile(path_name);
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        Log::line(QStringLiteral("[BitmapFile]: Could not save %1: its folder cannot be made").arg(path_name));
+        return false;
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        Log::line(QStringLiteral("[BitmapFile]: ") + out.errorString());
+        Log::line(QStringLiteral("[BitmapFile]: Could not save %1 (%2 bytes): %3")
+                      .arg(path_name).arg(bytes.size()).arg(writeFailure(out, folder, bytes.size())));
         return false;
     }
     return true;
@@ -157,36 +173,61 @@ QImage BitmapFile::opaqueOnWhite(const QImage &picture)
     return out;
 }
 
-void BitmapFile::save(const QImage &img_bmd, const QString &path_name)
+bool BitmapFile::save(const QImage &img_bmd, const QString &path_name)
 {
     QImage copy = img_bmd;
-    save(copy, path_name, false);
+    return save(copy, path_name, false);
 }
 
-void BitmapFile::save(QImage &img_bmd, const QString &path_name, bool dispose)
+bool BitmapFile::save(QImage &img_bmd, const QString &path_name, bool dispose)
+{
+    const bool saved = saveWithin(img_bmd, path_name, 0);
+    if (dispose)
+        img_bmd = QImage();
+    return saved;
+}
+
+bool BitmapFile::saveWithin(const QImage &img_bmd, const QString &path_name, qint64 below)
 {
     const QString kind = kindOf(path_name);
     const char *format = kind == QLatin1String("png") ? "PNG" : kind == QLatin1String("jpg") ? "JPG" : nullptr;
     if (!format) {
         Log::line(QStringLiteral("[BitmapFile]: Not a Valid Ext: ") + kind);
-        return;
+        return false;
     }
     Log::line(QStringLiteral("[BitmapFile]: Saving: ") + Storage::privateFile(path_name));
     QByteArray bytes;
     bool encoded = false;
     if (kind == QLatin1String("jpg")) {
-        encoded = encodeJpeg(img_bmd, JPEG_QUALITY, bytes);
+        // Over the limit: a lower quality first, then smaller sizes, until the file fits.
+        QImage image = img_bmd;
+        int quality = JPEG_QUALITY;
+        for (;;) {
+            encoded = encodeJpeg(image, quality, bytes);
+            if (!encoded || below <= 0 || bytes.size() < below)
+                break;
+            if (quality > MIN_FIT_QUALITY) {
+                quality = std::max(MIN_FIT_QUALITY, quality - 10);
+            } else if (image.width() > 64 && image.height() > 64) {
+                image = image.scaled(image.size() * 0.8, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            } else {
+                encoded = false;
+                break;
+            }
+        }
+        if (encoded && (quality != JPEG_QUALITY || image.size() != img_bmd.size()))
+            Log::line(QStringLiteral("[BitmapFile]: Encoded at quality %1, %2 x %3, to stay under %4 bytes")
+                          .arg(quality).arg(image.width()).arg(image.height()).arg(below));
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         encoded = img_bmd.save(&buffer, format);
     }
-    if (!encoded)
+    if (!encoded) {
         Log::line(QStringLiteral("[BitmapFile]: the image could not be encoded"));
-    else
-        writeToStorage(path_name, bytes);
-    if (dispose)
-        img_bmd = QImage();
+        return false;
+    }
+    return writeToStorage(path_name, bytes);
 }
 
 QString BitmapFile::find_file(const QString &path_name)

@@ -32,10 +32,15 @@ public:
     explicit BitmapFile(QObject *parent = nullptr);
     ~BitmapFile() override;
 
-    // Encodes and writes into the storage folder (folders are created); a failure leaves the
-    // file absent. With dispose the image's pixels are freed afterwards.
-    static void save(QImage &img_bmd, const QString &path_name, bool dispose = false);
-    static void save(const QImage &img_bmd, const QString &path_name);
+    // Encodes and writes into the storage folder (folders are created); false, with a line
+    // saying what failed, when it cannot (the file is then absent). With dispose the image's
+    // pixels are freed afterwards.
+    static bool save(QImage &img_bmd, const QString &path_name, bool dispose = false);
+    static bool save(const QImage &img_bmd, const QString &path_name);
+    // The same, and a JPEG comes out smaller than `below` bytes (0: any size): encoded again at
+    // lower qualities, down to MIN_FIT_QUALITY, then at smaller sizes, until it fits.
+    static bool saveWithin(const QImage &img_bmd, const QString &path_name, qint64 below);
+    static constexpr int MIN_FIT_QUALITY = 30;
     // The first existing file for the path (storage, then installed), or an empty text.
     static QString find_file(const QString &path_name);
     // Whether the file exists; of a longer path only the folder and the name count.

@@ -109,6 +109,38 @@ private slots:
         }
     }
 
+    // A JPEG that must stay under a number of bytes is encoded again, at lower qualities and
+    // then smaller, until it does; one that fits is written as ever.
+    void saveWithinALimit_data()
+    {
+        QTest::addColumn<double>("share");   // the limit, as a share of the size at quality 50
+        QTest::addColumn<bool>("smaller");   // whether the picture had to shrink
+        QTest::newRow("fits as it is") << 1.5 << false;
+        QTest::newRow("a lower quality is enough") << 0.9 << false;
+        QTest::newRow("smaller as well") << 0.3 << true;
+    }
+    void saveWithinALimit()
+    {
+        QFETCH(double, share);
+        QFETCH(bool, smaller);
+        QImage noise(400, 300, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xff000000u | (seed >> 8));
+            }
+        QVERIFY(BitmapFile::save(noise, QStringLiteral("img/full.jpg")));
+        const QString dir = m_storage->path() + QStringLiteral("/img/");
+        const qint64 full = QFileInfo(dir + "full.jpg").size();
+        const qint64 limit = qint64(full * share);
+        QVERIFY(BitmapFile::saveWithin(noise, QStringLiteral("img/fitted.jpg"), limit));
+        const QFileInfo fitted(dir + "fitted.jpg");
+        QVERIFY2(fitted.size() < limit, qPrintable(QString("%1 of %2").arg(fitted.size()).arg(limit)));
+        QCOMPARE(fitted.size() == full, share > 1);
+        QCOMPARE(QImageReader(fitted.filePath()).size() != noise.size(), smaller);
+    }
+
     // JPEG files come out with the picture's colours whatever its pixel format (32-bit rows go
     // to the encoder as they are, others are converted), and smaller at quality 50 than at 90.
     void jpegKeepsColoursInEveryFormat_data()

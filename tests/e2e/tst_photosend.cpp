@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -59,6 +62,51 @@ double meanDifference(const QImage &a, const QImage &b)
             n += 3;
         }
     return n ? sum / n : 255;
+}
+
+// From the menu through the camera and the sticker editor to the send form, then the form
+// filled in and sent (the box unticked: to the friend only), past the parental gate.
+bool sendToAFriend(AppSession &app, const QString &friendAddress)
+{
+    auto ok = [&app](const QJsonObject &reply) {
+        if (!reply.value("ok").toBool())
+            qWarning() << AppSession::text(reply);
+        return reply.value("ok").toBool();
+    };
+    if (!app.waitForScreen("MenuScreen") || !ok(app.send(waitFor("pimp_button")))
+        || !ok(app.tapWhenReady(pathOf(app, "pimp_button"))) || !app.waitForScreen("CameraScreen"))
+        return false;
+    for (const char *step : {"CameraCaptureBtn", "CameraArrowBtn_forward", "email_btn"}) {
+        if (!ok(app.send(waitFor(step))) || !ok(app.send(tapNamed(app, step))))
+            return false;
+    }
+    if (!ok(app.send(waitFor("StrickerSendScreenMC"))))
+        return false;
+    for (const auto &[name, text] : {std::pair<const char *, QString>{"to_txt", friendAddress},
+                                     std::pair<const char *, QString>{"from_txt", QStringLiteral("young.viewer@example.org")}}) {
+        if (!ok(app.send(QJsonObject{{"cmd", "type"}, {"path", pathOf(app, name)}, {"text", text}})))
+            return false;
+    }
+    if (!ok(app.send(tapNamed(app, "submit_confirm"))) || !ok(app.send(tapNamed(app, "StickerConfirmBtn"))))
+        return false;
+    return app.answerGate();
+}
+
+// A photo with fine detail everywhere: noise, as a lossless file for the fake camera.
+QString noisePhoto(const QString &folder, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = 0xff000000u | (seed >> 8);
+        }
+    }
+    const QString file = QDir(folder).filePath("noise.png");
+    image.save(file);
+    return file;
 }
 
 } // namespace
@@ -138,6 +186,78 @@ private slots:
         for (const QString &personal : {friendAddress, QStringLiteral("young.viewer"), QStringLiteral("Woof + hello")})
             QVERIFY2(!log.contains(personal), qPrintable(personal));
         QVERIFY(app.quit());
+    }
+
+    // A tablet's screen of fine detail makes a JPEG over the upload's limit at quality 50: the
+    // send file is encoded again until it fits, and the picture arrives.
+    void aPictureOverTheLimitIsSentSmaller()
+    {
+        SmtpSink sink;
+        QTemporaryDir folder;
+        AppSession::Options options;
+        options.screen = QStringLiteral("2732x2048");
+        options.language = QStringLiteral("en");
+        options.environment.insert(QStringLiteral("BRAMBLE_CAMERA"), noisePhoto(folder.path(), {2732, 2048}));
+        options.serverArguments = {QStringLiteral("--smtp"), QString::fromStdString(sink.url())};
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY(sendToAFriend(app, QStringLiteral("best.friend@example.org")));
+        const QJsonObject sent = app.send(waitFor("send_confirm", 60000), 65000);
+        QVERIFY2(sent.value("ok").toBool(), qPrintable(AppSession::text(sent) + app.log().right(2000)));
+        QVERIFY(sink.waitFor(1, 30000));
+        const QByteArray picture = attachmentOf(sink.messages().front().data);
+        QVERIFY(!picture.isEmpty());
+        QVERIFY2(picture.size() < 2048000, qPrintable(QString::number(picture.size())));
+        QVERIFY(!QImage::fromData(picture).isNull());
+        QVERIFY2(app.log().contains("to stay under 2048000 bytes"), qPrintable(app.log().right(2000)));
+        QVERIFY(!app.log().contains("File too big"));
+    }
+
+    // When the picture cannot be written, the form says it could not be saved (not that the
+    // connection failed), and the diagnostic line says why.
+    void aPictureThatCannotBeWrittenSaysSo_data()
+    {
+        QTest::addColumn<QString>("storage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no folder for it") << "file" << "its folder cannot be made";
+        QTest::newRow("storage full") << "full" << "the storage is full";
+    }
+    void aPictureThatCannotBeWrittenSaysSo()
+    {
+        QFETCH(QString, storage);
+        QFETCH(QString, reason);
+        AppSession::Options options;
+        options.language = QStringLiteral("en");
+        options.environment.insert(QStringLiteral("BRAMBLE_CAMERA"),
+                                   QFileInfo(QStringLiteral(BRAMBLE_APP_BIN)).dir().filePath(QStringLiteral("assets/photos/dog_photo_1.jpg")));
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        const QString img = app.storageDir() + QStringLiteral("/img");
+        QDir().rmdir(img);
+        if (storage == "file") {
+            QFile blocker(img);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            // A folder too small for any picture (a mount needs the rights to make one).
+            QVERIFY(QDir().mkpath(img));
+            if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=8k", "tmpfs", img}) != 0)
+                QSKIP("cannot mount a small file system here");
+        }
+        auto unmount = qScopeGuard([&] {
+            if (storage == "full")
+                QProcess::execute("umount", {img});
+        });
+        QVERIFY(sendToAFriend(app, QStringLiteral("best.friend@example.org")));
+        ASK(app, waitFor("GenericMessage"));
+        QStringList texts;
+        for (const QJsonValue &node : app.send({{"cmd", "find"}, {"name", "message_txt"}}).value("nodes").toArray()) {
+            if (node.toObject().value("path").toString().contains("GenericMessage"))
+                texts << node.toObject().value("text").toString();
+        }
+        QCOMPARE(texts, QStringList{QStringLiteral("Your photo could not be saved at this time.")});
+        QVERIFY2(app.log().contains("[BitmapFile]: Could not save img/bramble_") && app.log().contains(reason),
+                 qPrintable(app.log().right(2000)));
+        QVERIFY(!app.log().contains("Unknown error"));
     }
 };
 

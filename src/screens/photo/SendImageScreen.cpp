@@ -186,7 +186,11 @@ void SendImageScreen::startSending()
         ++stamp;
     time_stamp = QString::number(stamp);
     const QString path = QStringLiteral("img/bramble_") + time_stamp + QStringLiteral(".jpg");
-    BitmapFile::save(StickerScreen::final_bmd, path);
+    // Encoded again, smaller, if need be: every picture can be sent.
+    if (!BitmapFile::saveWithin(StickerScreen::final_bmd, path, EmailAttachment::MAX_SIZE)) {
+        notSaved();
+        return;
+    }
     m_file = BitmapFile::find_file(path);
     listen(&SendImageScreen::friendSent);
     m_email->sendEmail(field("to_txt")->text(), field("from_txt")->text(), field("message_txt")->text(),
@@ -254,6 +258,17 @@ void SendImageScreen::failed()
         },
         this);
     dialog->create_message(Lang::text(QStringLiteral("email_failed")));
+    showDialog(dialog);
+}
+
+void SendImageScreen::notSaved()
+{
+    // Nothing went near the network: the picture could not be written to the storage.
+    removeLoader();
+    field("error_txt")->setText(Lang::text(QStringLiteral("send_error_txt")));
+    setSendLive(true);
+    auto *dialog = new ConfirmMessage;
+    dialog->create_message(Lang::text(QStringLiteral("sticker_error_camera")), true);
     showDialog(dialog);
 }
 

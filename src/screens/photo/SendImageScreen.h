@@ -55,6 +55,8 @@ private:
     void friendSent();
     void allSent();
     void failed();
+    // The picture file could not be written: the "could not be saved" message, not the network's.
+    void notSaved();
     void cancel();
     void setSendLive(bool live);
     void hideErrors();
