@@ -8,8 +8,8 @@ lands on it, she jumps up after it (paws in the air) and it flies off to the flo
 
 Each frame is an SVG in design pixels (1920 x 1080) made of the art's own shapes, moved, turned
 and swapped per frame; rsvg-convert renders it at the video's size and ffmpeg encodes the frames
-to VP9 in WebM. The thumbnail is one frame of the clip, chosen with the middle of the picture
-clear: the video list stamps its play symbol there. Every colour is checked against the palette.
+to VP9 in WebM. The thumbnail is one frame of the clip (480 x 270), chosen with the middle of the
+picture clear: the video list stamps its play symbol there. Every colour is checked against the palette.
 
 Usage: clips.py OUTPUT_DIR   (writes bramble-ball.webm/.jpg and fidget-garden.webm/.jpg)
 Needs python3 (no modules), rsvg-convert (librsvg2-bin) and ffmpeg.
@@ -31,7 +31,11 @@ ET.register_namespace('', SVG_NS)
 ET.register_namespace('b', B_NS)
 
 W, H = 1920, 1080            # design size of a frame
-OUT_W, OUT_H = 640, 360      # video and thumbnail size
+OUT_W, OUT_H = 640, 360      # video size
+# The video list stamps its play symbol into the thumbnail's own pixels at the screen's scale, so
+# the symbol's share of the tile grows as the picture gets smaller: 480 px keeps it between
+# about a fifth (1920 x 1080) and a twelfth (800 x 480) of the tile's width.
+THUMB_W, THUMB_H = 480, 270
 FPS = 25
 
 OUTLINE = '#3b2f4a'
@@ -303,8 +307,16 @@ def garden_parts():
 
 
 def photo_garden():
-    """The garden of the camera photo, without its dog."""
-    return ''.join(sum(garden_parts(), []))
+    """The garden of the camera photo, without its dog; the flowers where Bramble stands move
+    down in front of him."""
+    ground, bush, flowers = garden_parts()
+
+    def forward(part):
+        m = re.search(r'transform="translate\((\d+) (\d+)\)"', part)
+        if m and int(m.group(1)) < 700:
+            return part.replace(m.group(0), f'transform="translate({int(m.group(1)) + 40} 1040)"', 1)
+        return part
+    return ''.join(ground + bush + [forward(p) for p in flowers])
 
 
 def fidget_garden():
@@ -408,8 +420,8 @@ def check_palette(svg, allowed, name):
 
 
 def render(args):
-    svg_path, png_path = args
-    subprocess.run(['rsvg-convert', '-w', str(OUT_W), '-h', str(OUT_H), '-b', '#79f4f6', '-o', png_path, svg_path], check=True)
+    svg_path, png_path, w, h = args
+    subprocess.run(['rsvg-convert', '-w', str(w), '-h', str(h), '-b', '#79f4f6', '-o', png_path, svg_path], check=True)
 
 
 def make(name, spec, out_dir, work, allowed):
@@ -424,11 +436,11 @@ def make(name, spec, out_dir, work, allowed):
         path = os.path.join(work, f'{name}-{i:04d}.svg')
         with open(path, 'w', encoding='utf-8') as f:
             f.write(svg)
-        jobs.append((path, path[:-4] + '.png'))
+        jobs.append((path, path[:-4] + '.png', OUT_W, OUT_H))
     thumb_svg = os.path.join(work, f'{name}-thumb.svg')
     with open(thumb_svg, 'w', encoding='utf-8') as f:
         f.write(frame_svg(spec['draw'](spec['thumb'], garden, dog)))
-    jobs.append((thumb_svg, thumb_svg[:-4] + '.png'))
+    jobs.append((thumb_svg, thumb_svg[:-4] + '.png', THUMB_W, THUMB_H))
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
         list(pool.map(render, jobs))
     webm = os.path.join(out_dir, name + '.webm')
@@ -437,7 +449,7 @@ def make(name, spec, out_dir, work, allowed):
                     '-cpu-used', '1', '-row-mt', '1', '-g', str(2 * FPS), '-an', '-map_metadata', '-1',
                     '-fflags', '+bitexact', webm], check=True)
     jpg = os.path.join(out_dir, name + '.jpg')
-    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-i', thumb_svg[:-4] + '.png', '-q:v', '4', '-pix_fmt', 'yuvj420p',
+    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-i', thumb_svg[:-4] + '.png', '-q:v', '3', '-pix_fmt', 'yuvj420p',
                     '-map_metadata', '-1', '-fflags', '+bitexact', jpg], check=True)
 
 
