@@ -1,18 +1,18 @@
 #include "AdminCommands.h"
 
 #include "ArgParser.h"
+#include "CommandTable.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "DocumentStore.h"
 #include "MailQueue.h"
 #include "PollStore.h"
 #include "UploadStore.h"
+#include "UtcTime.h"
 #include "VideoStore.h"
 #include "staff/AuditLog.h"
 
 #include <charconv>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -22,35 +22,11 @@ namespace {
 
 const char *const dataHelp = "the server's data folder";
 
-// Parses the arguments; true (with the help printed) when the user asked for --help.
-bool helpShown(ArgParser &p, const std::vector<std::string> &args)
-{
-    if (p.parse(args))
-        return false;
-    std::cout << p.help();
-    return true;
-}
-
-std::string when(std::int64_t t)
-{
-    if (t <= 0)
-        return "-";
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm utc{};
-    gmtime_r(&tt, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return buf;
-}
-
 // A data folder that must already hold a database (commands that only read).
 DataFolder existingFolder(const ArgParser &p)
 {
     DataFolder folder(p.required("--data"));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder.database(), ec))
-        throw std::runtime_error("no database in " + folder.root().string() +
-                                 " (is --data the folder that `serve` uses?)");
+    folder.requireDatabase();
     return folder;
 }
 
@@ -68,7 +44,7 @@ int publish(const std::vector<std::string> &args)
                 "the publish area and raises its number in versions.xml, appending an entry at number 1\n"
                 "when the document is new. Safe while `serve` runs on the same data folder.");
     p.positional("FILE", "the document to publish").option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = newOrExistingFolder(p);
     DocumentStore documents(folder.publish());
@@ -94,7 +70,7 @@ int pollSet(const std::vector<std::string> &args)
     p.option("--data", "DIR", dataHelp)
         .option("--cy", "Q A1 A2 A3", "the Welsh question and its three answers", 4)
         .option("--en", "Q A1 A2 A3", "the English question and its three answers", 4);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     p.required("--cy");
     p.required("--en");
@@ -115,7 +91,7 @@ int pollResults(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server poll results --data DIR", "Counts the votes of the current poll.");
     p.option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
@@ -126,7 +102,7 @@ int pollResults(const std::vector<std::string> &args)
         return 0;
     }
     const auto counts = polls.results(poll->id);
-    std::cout << "Poll #" << poll->id << " (set " << when(poll->created) << ")\n";
+    std::cout << "Poll #" << poll->id << " (set " << UtcTime::text(poll->created) << ")\n";
     std::cout << "cy: " << poll->cy.question << "\n";
     std::cout << "en: " << poll->en.question << "\n";
     std::int64_t total = 0;
@@ -149,7 +125,7 @@ int videoAdd(const std::vector<std::string> &args)
         .option("--thumbnail", "FILE", "the video's picture, a JPEG")
         .option("--media", "FILE", "the video file the player plays")
         .option("--privacy", "anybody|nowhere", "\"nowhere\" keeps it out of the app's list (default anybody)");
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::string title = p.required("--title");
     const std::string thumbnail = p.required("--thumbnail");
@@ -170,7 +146,7 @@ int videoList(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server video list --data DIR", "Lists the videos of the feed in their order.");
     p.option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
@@ -186,7 +162,7 @@ int outboxList(const std::vector<std::string> &args)
     ArgParser p("bramble-server outbox list --data DIR",
                 "Lists the mail the server has queued (waiting for the relay), sent and given up on.");
     p.option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
@@ -195,14 +171,14 @@ int outboxList(const std::vector<std::string> &args)
     if (mails.empty())
         std::cout << "The outbox is empty.\n";
     for (const auto &m : mails) {
-        std::cout << "#" << m.id << "  " << m.status << "  " << when(m.created) << "  to " << m.to << "  reply-to "
+        std::cout << "#" << m.id << "  " << m.status << "  " << UtcTime::text(m.created) << "  to " << m.to << "  reply-to "
                   << m.replyTo << "  subject \"" << m.subject << "\"";
         if (!m.attachment.empty())
             std::cout << "  picture " << m.attachment;
         std::cout << "  glimmet " << (m.includeGlimmet.empty() ? "-" : m.includeGlimmet);
         std::cout << "  attempts " << m.attempts;
         if (m.status == "sent")
-            std::cout << "  sent " << when(m.sentAt);
+            std::cout << "  sent " << UtcTime::text(m.sentAt);
         if (!m.lastError.empty())
             std::cout << "  last error: " << m.lastError;
         std::cout << "\n";
@@ -214,7 +190,7 @@ int outboxShow(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server outbox show ID --data DIR", "Shows one mail of the outbox in full.");
     p.positional("ID", "the mail's number, as outbox list shows it").option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::string &text = p.positionalValue(0);
     std::int64_t id = 0;
@@ -228,14 +204,14 @@ int outboxShow(const std::vector<std::string> &args)
     if (!m)
         throw std::runtime_error("there is no mail #" + text);
     std::cout << "Mail #" << m->id << " (" << m->status << ", " << m->attempts << " attempt(s))\n"
-              << "Queued:     " << when(m->created) << "\n"
+              << "Queued:     " << UtcTime::text(m->created) << "\n"
               << "To:         " << m->to << "\n"
               << "Reply-To:   " << m->replyTo << "\n"
               << "Subject:    " << m->subject << "\n"
               << "Picture:    " << (m->attachment.empty() ? "-" : (folder.uploads() / m->attachment).string()) << "\n"
               << "Glimmet:    " << (m->includeGlimmet.empty() ? "-" : m->includeGlimmet) << "\n";
     if (m->status == "sent")
-        std::cout << "Sent:       " << when(m->sentAt) << "\n";
+        std::cout << "Sent:       " << UtcTime::text(m->sentAt) << "\n";
     if (!m->lastError.empty())
         std::cout << "Last error: " << m->lastError << "\n";
     std::cout << "\n" << m->body << "\n";
@@ -246,7 +222,7 @@ int uploadsList(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server uploads list --data DIR", "Lists the pictures received by php/upload.php.");
     p.option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
@@ -255,39 +231,36 @@ int uploadsList(const std::vector<std::string> &args)
     if (list.empty())
         std::cout << "No pictures received yet.\n";
     for (const auto &u : list)
-        std::cout << u.name << "  " << u.size << " bytes  " << when(u.created) << "  "
+        std::cout << u.name << "  " << u.size << " bytes  " << UtcTime::text(u.created) << "  "
                   << uploads.pathOf(u.name).string() << "\n";
     return 0;
+}
+
+const CommandTable &commands()
+{
+    static const CommandTable table{
+        {"publish", publish},
+        {"poll set", pollSet},
+        {"poll results", pollResults},
+        {"video add", videoAdd},
+        {"video list", videoList},
+        {"outbox list", outboxList},
+        {"outbox show", outboxShow},
+        {"uploads list", uploadsList},
+    };
+    return table;
 }
 
 } // namespace
 
 bool AdminCommands::knows(const std::string &command)
 {
-    return command == "publish" || command == "poll set" || command == "poll results" || command == "video add" ||
-           command == "video list" || command == "outbox list" || command == "outbox show" ||
-           command == "uploads list";
+    return commands().knows(command);
 }
 
 int AdminCommands::run(const std::string &command, const std::vector<std::string> &args)
 {
-    if (command == "publish")
-        return publish(args);
-    if (command == "poll set")
-        return pollSet(args);
-    if (command == "poll results")
-        return pollResults(args);
-    if (command == "video add")
-        return videoAdd(args);
-    if (command == "video list")
-        return videoList(args);
-    if (command == "outbox list")
-        return outboxList(args);
-    if (command == "outbox show")
-        return outboxShow(args);
-    if (command == "uploads list")
-        return uploadsList(args);
-    throw UsageError("unknown command \"" + command + "\"");
+    return commands().run(command, args);
 }
 
 std::string AdminCommands::groupHelp(const std::string &group)

@@ -1,6 +1,7 @@
 #include "ArgParser.h"
 
 #include <charconv>
+#include <iostream>
 
 namespace bramble {
 
@@ -31,6 +32,14 @@ ArgParser &ArgParser::positional(const std::string &meta, const std::string &hel
 {
     positionalDefinitions_.emplace_back(meta, help);
     return *this;
+}
+
+bool ArgParser::parseOrPrintHelp(const std::vector<std::string> &args)
+{
+    if (parse(args))
+        return true;
+    std::cout << help();
+    return false;
 }
 
 bool ArgParser::parse(const std::vector<std::string> &args)

@@ -25,6 +25,9 @@ public:
 
     // False when "--help" was given (the caller prints help()). Throws UsageError.
     bool parse(const std::vector<std::string> &args);
+    // parse(), printing help() on standard output when "--help" was given (false then: the
+    // command has nothing more to do).
+    bool parseOrPrintHelp(const std::vector<std::string> &args);
     std::string help() const;
 
     bool has(const std::string &name) const;

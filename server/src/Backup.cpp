@@ -138,10 +138,8 @@ void writeFile(const fs::path &path, int mode, const std::function<void(int)> &f
 
 Backup::Summary Backup::create(const DataFolder &folder, const fs::path &to)
 {
+    folder.requireDatabase();
     std::error_code ec;
-    if (!fs::is_regular_file(folder.database(), ec))
-        throw std::runtime_error("no database in " + folder.root().string() +
-                                 " (is --data the folder that `serve` uses?)");
     const fs::path target = fs::absolute(to);
     if (fs::is_directory(target, ec))
         throw std::runtime_error(target.string() + " is a folder; --to names the archive file");

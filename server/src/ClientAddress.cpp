@@ -1,5 +1,7 @@
 #include "ClientAddress.h"
 
+#include "TextCodec.h"
+
 #include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
@@ -7,15 +9,6 @@
 namespace bramble {
 
 namespace {
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::optional<ClientAddress::Network> parseAddress(std::string_view text)
 {
     if (text.empty() || text.size() >= INET6_ADDRSTRLEN)
@@ -87,7 +80,7 @@ std::optional<ClientAddress::Network> ClientAddress::parseNetwork(std::string_vi
 
 std::optional<ClientAddress::Network> ClientAddress::parseForwarded(std::string_view text)
 {
-    text = trim(text);
+    text = TextCodec::trim(text);
     if (text.starts_with('[')) {
         const auto close = text.find(']');
         if (close == std::string_view::npos)
@@ -139,7 +132,7 @@ std::string ClientAddress::of(const std::string &peer, const std::vector<std::st
             const auto comma = rest.rfind(',');
             const std::string_view item = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
-            if (trim(item).empty())
+            if (TextCodec::trim(item).empty())
                 continue;
             const auto hop = parseForwarded(item);
             if (!hop)

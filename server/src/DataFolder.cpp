@@ -28,6 +28,13 @@ void DataFolder::create() const
     fs::permissions(uploads(), fs::perms::owner_all, fs::perm_options::replace, ec);
 }
 
+void DataFolder::requireDatabase() const
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(database(), ec))
+        throw std::runtime_error("no database in " + root_.string() + " (is --data the folder that `serve` uses?)");
+}
+
 bool DataFolder::lockForServing() const
 {
     const auto path = root_ / "serve.lock";

@@ -13,6 +13,8 @@ public:
     explicit DataFolder(std::filesystem::path root);
     // Creates the folders that are missing. Throws std::runtime_error with a clear message.
     void create() const;
+    // Throws std::runtime_error when the folder holds no database yet (for what only reads it).
+    void requireDatabase() const;
     // Takes the folder for one `serve` process; false when another process serves it already.
     // The lock lasts until the process ends.
     bool lockForServing() const;

@@ -1,5 +1,7 @@
 #include "MultipartReader.h"
 
+#include "TextCodec.h"
+
 #include <cctype>
 #include <strings.h>
 
@@ -10,15 +12,6 @@ namespace {
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The value of parameter `key` in "type; a=1; b=\"two\"" (quoted values unquoted); false when absent.
@@ -35,7 +28,7 @@ bool parameter(std::string_view field, std::string_view key, std::string &value)
             i = semi;
             continue;
         }
-        const std::string_view name = trim(field.substr(i, eq - i));
+        const std::string_view name = TextCodec::trim(field.substr(i, eq - i));
         std::size_t j = eq + 1;
         while (j < field.size() && (field[j] == ' ' || field[j] == '\t'))
             ++j;
@@ -59,7 +52,7 @@ bool parameter(std::string_view field, std::string_view key, std::string &value)
             i = field.find(';', j);
         } else {
             const std::size_t end = field.find(';', j);
-            text = std::string(trim(field.substr(j, end == std::string_view::npos ? std::string_view::npos : end - j)));
+            text = std::string(TextCodec::trim(field.substr(j, end == std::string_view::npos ? std::string_view::npos : end - j)));
             i = end;
         }
         if (equalNoCase(name, key)) {
@@ -129,10 +122,10 @@ MultipartReader::Result MultipartReader::read(std::string_view body, std::string
             const std::size_t colon = line.find(':');
             if (colon == std::string_view::npos || colon == 0)
                 return result;
-            const std::string_view name = trim(line.substr(0, colon));
-            const std::string_view value = trim(line.substr(colon + 1));
+            const std::string_view name = TextCodec::trim(line.substr(0, colon));
+            const std::string_view value = TextCodec::trim(line.substr(colon + 1));
             if (equalNoCase(name, "Content-Disposition")) {
-                const std::string_view kind = trim(value.substr(0, value.find(';')));
+                const std::string_view kind = TextCodec::trim(value.substr(0, value.find(';')));
                 if (!equalNoCase(kind, "form-data"))
                     return result;
                 disposition = true;

@@ -1,27 +1,19 @@
 #include "OpsCommands.h"
 
 #include "ArgParser.h"
+#include "CommandTable.h"
 #include "Backup.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "Retention.h"
 
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 namespace bramble {
 
 namespace {
-
-bool helpShown(ArgParser &p, const std::vector<std::string> &args)
-{
-    if (p.parse(args))
-        return false;
-    std::cout << p.help();
-    return true;
-}
 
 std::string counts(const Backup::Summary &s)
 {
@@ -36,7 +28,7 @@ int backup(const std::vector<std::string> &args)
                 "while `serve` may be running on it, then the published documents, the received pictures\n"
                 "and the video media. FILE is replaced; it is readable by its owner only.");
     p.option("--data", "DIR", "the server's data folder").option("--to", "FILE", "the archive to write");
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder(p.required("--data"));
     const std::string to = p.required("--to");
@@ -52,7 +44,7 @@ int restore(const std::vector<std::string> &args)
                 "Puts a backup back into DIR, which must be empty or missing, and checks the restored\n"
                 "database. Nothing is left in DIR when the archive is damaged.");
     p.option("--from", "FILE", "the archive `backup` wrote").option("--data", "DIR", "the folder to fill");
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::string from = p.required("--from");
     DataFolder folder(p.required("--data"));
@@ -87,14 +79,11 @@ int purge(const std::vector<std::string> &args)
                 "(YYYY-MM-DD, midnight UTC). A queued mail is kept, with its picture. Votes, polls,\n"
                 "documents and videos are not touched. `serve --retain-days` does this once a day.");
     p.option("--before", "DATE", "the first day to keep").option("--data", "DIR", "the server's data folder");
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::int64_t cutoff = parseDate(p.required("--before"));
     DataFolder folder(p.required("--data"));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder.database(), ec))
-        throw std::runtime_error("no database in " + folder.root().string() +
-                                 " (is --data the folder that `serve` uses?)");
+    folder.requireDatabase();
     Database db(folder.database());
     const auto purged = Retention::purge(db, folder, cutoff);
     std::cout << "[ Purge ] deleted " << purged.mails << " mail(s) and " << (purged.uploads + purged.strays)
@@ -102,22 +91,26 @@ int purge(const std::vector<std::string> &args)
     return 0;
 }
 
+const CommandTable &commands()
+{
+    static const CommandTable table{
+        {"backup", backup},
+        {"restore", restore},
+        {"purge", purge},
+    };
+    return table;
+}
+
 } // namespace
 
 bool OpsCommands::knows(const std::string &command)
 {
-    return command == "backup" || command == "restore" || command == "purge";
+    return commands().knows(command);
 }
 
 int OpsCommands::run(const std::string &command, const std::vector<std::string> &args)
 {
-    if (command == "backup")
-        return backup(args);
-    if (command == "restore")
-        return restore(args);
-    if (command == "purge")
-        return purge(args);
-    throw UsageError("unknown command \"" + command + "\"");
+    return commands().run(command, args);
 }
 
 } // namespace bramble

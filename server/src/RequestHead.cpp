@@ -1,5 +1,7 @@
 #include "RequestHead.h"
 
+#include "TextCodec.h"
+
 #include <charconv>
 #include <strings.h>
 #include <vector>
@@ -7,15 +9,6 @@
 namespace bramble {
 
 namespace {
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool named(const std::string &name, const char *wanted) { return ::strcasecmp(name.c_str(), wanted) == 0; }
 } // namespace
 
@@ -44,7 +37,7 @@ bool RequestHead::isFieldValue(std::string_view text)
 
 std::optional<std::uint64_t> RequestHead::length(std::string_view text)
 {
-    text = trim(text);
+    text = TextCodec::trim(text);
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())
@@ -78,7 +71,7 @@ std::optional<RequestHead::Refusal> RequestHead::check(const HttpRequest &req, s
     if (coding && !lengths.empty())
         return Refusal{400, "Bad request: Transfer-Encoding and Content-Length together\n"};
     if (coding) {
-        if (::strcasecmp(std::string(trim(*coding)).c_str(), "chunked") != 0)
+        if (::strcasecmp(std::string(TextCodec::trim(*coding)).c_str(), "chunked") != 0)
             return Refusal{501, "Not implemented: that transfer coding\n"};
         // Every body here is small and its room is set aside before it is read, which needs
         // its length first.
@@ -94,7 +87,7 @@ std::optional<RequestHead::Refusal> RequestHead::check(const HttpRequest &req, s
     if (declared && *declared > limits.drain)
         return Refusal{413, "Request body too large\n"};
     // A client waiting for "100 Continue" has sent no body yet: tell it now that it is too long.
-    if (expect && declared && *declared > limits.body && ::strcasecmp(std::string(trim(*expect)).c_str(), "100-continue") == 0)
+    if (expect && declared && *declared > limits.body && ::strcasecmp(std::string(TextCodec::trim(*expect)).c_str(), "100-continue") == 0)
         return Refusal{413, "Request body too large\n"};
     return std::nullopt;
 }

@@ -104,10 +104,8 @@ std::string normaliseBase(std::string base)
 int ServeCommand::run(const std::vector<std::string> &args)
 {
     ArgParser p = parser();
-    if (!p.parse(args)) {
-        std::cout << p.help();
+    if (!p.parseOrPrintHelp(args))
         return 0;
-    }
     ServeConfig c;
     c.data = p.required("--data");
     c.port = p.integer("--port", 8080, 0, 65535);

@@ -23,6 +23,9 @@ public:
     static bool parseForm(std::string_view body, std::map<std::string, std::string> &fields);
     static std::string base64(std::string_view data, std::size_t lineLength = 0);
     static bool isValidUtf8(std::string_view text);
+    // The text without the spaces and tabs at either end (the optional white space around
+    // an HTTP header field's value and its list items).
+    static std::string_view trim(std::string_view text);
     // True when the text holds CR or LF.
     static bool hasLineBreak(std::string_view text);
     // True when the text holds a C0 control character other than tab, DEL, or a C1 control

@@ -1,6 +1,7 @@
 // Watch as a child plays it, through the automation channel against the real app and the
 // project's content server: menu -> Watch -> a tile -> the video plays -> back key -> menu.
 #include "AppSession.h"
+#include "TestContentServer.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -75,6 +76,56 @@ private slots:
         }
         QVERIFY(!lastTitle.isEmpty());
         QVERIFY(last.contains(lastTitle));
+    }
+
+    // A feed slow in coming: the list screen shows the loading overlay and its home button
+    // while it waits. The home button leaves at once, and the feed that comes later changes
+    // nothing; or the list comes in place of the overlay, the home button above it.
+    void aSlowFeedShowsTheLoaderAndTheWayHome_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("goHome");
+        QTest::newRow("en, home during the wait") << "en" << true;
+        QTest::newRow("cy, the list arrives") << "cy" << false;
+    }
+    void aSlowFeedShowsTheLoaderAndTheWayHome()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, goHome);
+        AppSession::Options options;
+        options.language = language;
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        QJsonObject reply = app.send({{"cmd", "wait"}, {"name", "video_button"}, {"timeout_ms", 10000}});
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        QVERIFY(app.server().pause());
+        QVERIFY(app.tapWhenReady("MenuScreen/MenuScreenMC/video_mc/video_button").value("ok").toBool());
+        QVERIFY2(app.waitForScreen("VideoSelectionScreen"), qPrintable(app.errorString()));
+        for (const char *name : {"LoaderScreen", "HomeBtn"}) {
+            reply = app.send({{"cmd", "wait"}, {"name", name}, {"timeout_ms", 5000}});
+            QVERIFY2(reply.value("ok").toBool(), qPrintable(name + (": " + AppSession::text(reply))));
+        }
+        if (goHome) {
+            reply = app.tapWhenReady("VideoSelectionScreen/HomeBtn");
+            QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+            QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
+            QVERIFY(app.server().resume());
+            QTest::qWait(1000);
+            QCOMPARE(app.send({{"cmd", "screen"}}).value("screen").toString(), QStringLiteral("MenuScreen"));
+            QVERIFY(app.isRunning());
+            QVERIFY2(!app.log().contains("video feed"), qPrintable(app.log().right(2000)));
+            return;
+        }
+        QVERIFY(app.server().resume());
+        reply = app.send({{"cmd", "wait"}, {"name", "VideoHolderMC"}, {"timeout_ms", 15000}});
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        QVERIFY(app.send({{"cmd", "find"}, {"name", "LoaderScreen"}}).value("nodes").toArray().isEmpty());
+        const QJsonArray homes = app.send({{"cmd", "find"}, {"name", "HomeBtn"}}).value("nodes").toArray();
+        QCOMPARE(homes.size(), 1);
+        reply = app.tapWhenReady(homes.first().toObject().value("path").toString());
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
     }
 
     void watchAVideoAndGoBack()

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+
 #ifndef BRAMBLE_SERVER_BIN
 #error "BRAMBLE_SERVER_BIN must name the built bramble-server"
 #endif
@@ -96,10 +98,28 @@ bool TestContentServer::start(int timeoutMs)
     return false;
 }
 
+bool TestContentServer::pause()
+{
+    if (!isRunning() || ::kill(pid_t(m_process->processId()), SIGSTOP) != 0)
+        return false;
+    m_paused = true;
+    return true;
+}
+
+bool TestContentServer::resume()
+{
+    if (!isRunning() || ::kill(pid_t(m_process->processId()), SIGCONT) != 0)
+        return false;
+    m_paused = false;
+    return true;
+}
+
 bool TestContentServer::stop(int timeoutMs)
 {
     if (!m_process)
         return false;
+    if (m_paused)
+        resume(); // a frozen process would not act on SIGTERM
     bool graceful = false;
     if (m_process->state() != QProcess::NotRunning) {
         m_process->terminate(); // SIGTERM
@@ -113,6 +133,7 @@ bool TestContentServer::stop(int timeoutMs)
         graceful = m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
     }
     m_process.reset();
+    m_paused = false;
     return graceful;
 }
 
@@ -121,10 +142,11 @@ void TestContentServer::kill()
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill(); // SIGKILL
+        m_process->kill(); // SIGKILL, which a paused process gets too
         m_process->waitForFinished(10000);
     }
     m_process.reset();
+    m_paused = false;
 }
 
 bool TestContentServer::runAdmin(const QStringList &args, QString *output, int timeoutMs) const

@@ -36,6 +36,11 @@ public:
     // SIGKILL: the server dies at once, as in a crash.
     void kill();
     bool isRunning() const;
+    // SIGSTOP: the server is frozen, a slow server at its slowest. The kernel still accepts
+    // connections for it, so requests wait without failing until resume() (SIGCONT), or until
+    // the client gives up. stop() and the destructor resume a paused server first.
+    bool pause();
+    bool resume();
 
     // Arguments for the next start() (replacing the ones given to the constructor).
     void setExtraArguments(const QStringList &extraArguments) { m_extra = extraArguments; }
@@ -66,5 +71,6 @@ private:
     std::unique_ptr<QProcess> m_process;
     QUrl m_baseUrl;
     quint16 m_port = 0;
+    bool m_paused = false;
     QString m_error;
 };

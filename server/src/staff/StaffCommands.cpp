@@ -1,14 +1,14 @@
 #include "StaffCommands.h"
 
 #include "ArgParser.h"
+#include "CommandTable.h"
 #include "AuditLog.h"
 #include "DataFolder.h"
 #include "Database.h"
 #include "PasswordPrompt.h"
 #include "StaffStore.h"
+#include "UtcTime.h"
 
-#include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -18,31 +18,10 @@ namespace {
 
 const char *const dataHelp = "the server's data folder";
 
-bool helpShown(ArgParser &p, const std::vector<std::string> &args)
-{
-    if (p.parse(args))
-        return false;
-    std::cout << p.help();
-    return true;
-}
-
-std::string when(std::int64_t t)
-{
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm utc{};
-    gmtime_r(&tt, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return buf;
-}
-
 DataFolder existingFolder(const ArgParser &p)
 {
     DataFolder folder(p.required("--data"));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder.database(), ec))
-        throw std::runtime_error("no database in " + folder.root().string() +
-                                 " (is --data the folder that `serve` uses?)");
+    folder.requireDatabase();
     return folder;
 }
 
@@ -53,7 +32,7 @@ int add(const std::vector<std::string> &args)
                 "without showing it (from a script: two lines on standard input); only a salted\n"
                 "Argon2id hash of it is stored.");
     p.positional("NAME", "the member's sign-in name (no spaces)").option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::string name = p.positionalValue(0);
     if (auto why = StaffStore::checkName(name); !why.empty())
@@ -83,7 +62,7 @@ int remove(const std::vector<std::string> &args)
     ArgParser p("bramble-server staff remove NAME --data DIR",
                 "Removes a member of staff; their open desk sessions end at their next request.");
     p.positional("NAME", "the member's sign-in name").option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const std::string name = p.positionalValue(0);
     DataFolder folder = existingFolder(p);
@@ -99,7 +78,7 @@ int list(const std::vector<std::string> &args)
 {
     ArgParser p("bramble-server staff list --data DIR", "Lists the members of staff who may sign in to the desk.");
     p.option("--data", "DIR", dataHelp);
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     DataFolder folder = existingFolder(p);
     Database db(folder.database());
@@ -107,7 +86,7 @@ int list(const std::vector<std::string> &args)
     if (members.empty())
         std::cout << "No members of staff yet (bramble-server staff add NAME --data DIR).\n";
     for (const auto &m : members)
-        std::cout << m.name << "  added " << when(m.created) << "\n";
+        std::cout << m.name << "  added " << UtcTime::text(m.created) << "\n";
     return 0;
 }
 
@@ -116,7 +95,7 @@ int audit(const std::vector<std::string> &args)
     ArgParser p("bramble-server staff audit --data DIR [--limit N]",
                 "Shows the audit log, newest first: who changed what at the staff desk or the command line.");
     p.option("--data", "DIR", dataHelp).option("--limit", "N", "how many entries (default 50)");
-    if (helpShown(p, args))
+    if (!p.parseOrPrintHelp(args))
         return 0;
     const int limit = p.integer("--limit", 50, 1, 1000000);
     DataFolder folder = existingFolder(p);
@@ -125,28 +104,31 @@ int audit(const std::vector<std::string> &args)
     if (entries.empty())
         std::cout << "The audit log is empty.\n";
     for (const auto &e : entries)
-        std::cout << when(e.at) << "  " << e.who << "  " << e.what << "\n";
+        std::cout << UtcTime::text(e.at) << "  " << e.who << "  " << e.what << "\n";
     return 0;
+}
+
+const CommandTable &commands()
+{
+    static const CommandTable table{
+        {"staff add", add},
+        {"staff remove", remove},
+        {"staff list", list},
+        {"staff audit", audit},
+    };
+    return table;
 }
 
 } // namespace
 
 bool StaffCommands::knows(const std::string &command)
 {
-    return command == "staff add" || command == "staff remove" || command == "staff list" || command == "staff audit";
+    return commands().knows(command);
 }
 
 int StaffCommands::run(const std::string &command, const std::vector<std::string> &args)
 {
-    if (command == "staff add")
-        return add(args);
-    if (command == "staff remove")
-        return remove(args);
-    if (command == "staff list")
-        return list(args);
-    if (command == "staff audit")
-        return audit(args);
-    throw UsageError("unknown command \"" + command + "\"");
+    return commands().run(command, args);
 }
 
 std::string StaffCommands::groupHelp()

@@ -54,6 +54,13 @@ void VideoSelectionScreen::onReady()
     m_title->setPos(100 * s, 40 * s);
     addChild(m_title);
 
+    // The feed can be slow in coming: the loading overlay shows that something is on its way,
+    // and the home button leads out meanwhile (leaving cancels the request).
+    m_loader = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("LoaderScreen"));
+    addChild(m_loader);
+    fillArea(m_loader, QRectF(0, 0, _stageWidth, _stageHeight));
+    addHomeButton();
+
     m_request = HttpClient::shared().get(QUrl(BuildSettings::contentServerBase() + VideoFeed::PATH), this,
                                          [this](const HttpReply &reply) { feedArrived(reply); },
                                          HttpLimits{VideoFeed::MAX_BYTES, 0, 0});
@@ -62,6 +69,7 @@ void VideoSelectionScreen::onReady()
 void VideoSelectionScreen::feedArrived(const HttpReply &reply)
 {
     m_request = 0;
+    removeLoader();
     if (!reply.ok) {
         Log::line(QStringLiteral("[ VideoSelectionScreen ] the video feed did not load: ") + reply.error);
         showNoConnection();
@@ -120,7 +128,7 @@ void VideoSelectionScreen::showList(const QList<VideoInfo> &videos)
     Tween::to(m_dog, 0.5, {{"y", 0}}, TweenVars().after(0.5).easing(QEasingCurve::OutBounce));
 
     react(connect(&Ticker::instance(), &Ticker::frame, this, [this] { updateHeader(); }));
-    addHomeButton();
+    raiseToTop(m_home);
 }
 
 void VideoSelectionScreen::layoutList()
@@ -176,12 +184,20 @@ void VideoSelectionScreen::copyToHeader(const ShowHolder *show)
 void VideoSelectionScreen::addHomeButton()
 {
     const double s = Global::scaleFactor;
-    Clip *home = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("HomeBtn"));
-    home->setScale(s);
-    home->setPos(_stageWidth - int(home->width()) / 2 - 40 * s, int(home->height()) / 2 + 40 * s);
-    addChild(home);
-    new FilterButton(home, {ButtonShadow::filter()});
-    react(connect(home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
+    m_home = AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("HomeBtn"));
+    m_home->setScale(s);
+    m_home->setPos(_stageWidth - int(m_home->width()) / 2 - 40 * s, int(m_home->height()) / 2 + 40 * s);
+    addChild(m_home);
+    new FilterButton(m_home, {ButtonShadow::filter()});
+    react(connect(m_home, &DisplayObject::clicked, this, [] { StateManager::stateNamed(QStringLiteral("MenuScreen")); }));
+}
+
+void VideoSelectionScreen::removeLoader()
+{
+    if (!m_loader)
+        return;
+    removeChild(m_loader);
+    m_loader->deleteLater();
 }
 
 void VideoSelectionScreen::showNoConnection()
@@ -206,7 +222,7 @@ void VideoSelectionScreen::showFeedError()
     m_feedError->signal.add([](const QString &) { StateManager::stateNamed(QStringLiteral("MenuScreen")); }, this);
     m_feedError->create_message(text, true);
     addChild(m_feedError);
-    addHomeButton();
+    raiseToTop(m_home);
 }
 
 void VideoSelectionScreen::purge()

@@ -40,10 +40,13 @@ private:
     void headerPressed();
     void copyToHeader(const ShowHolder *show);
     void addHomeButton();
+    void removeLoader();
     void showNoConnection();
     void showFeedError();
 
     QPointer<Clip> m_title;
+    QPointer<Clip> m_loader;
+    QPointer<Clip> m_home;
     QPointer<Clip> m_header;
     QPointer<DisplayObject> m_content;
     QPointer<RectSpirte> m_area;
