@@ -308,15 +308,16 @@ def garden_parts():
 
 def photo_garden():
     """The garden of the camera photo, without its dog; the flowers where Bramble stands move
-    down in front of him."""
+    back towards the fence, behind him (in front of him they would sit under the player's bar)."""
     ground, bush, flowers = garden_parts()
 
-    def forward(part):
+    def back(part):
         m = re.search(r'transform="translate\((\d+) (\d+)\)"', part)
         if m and int(m.group(1)) < 700:
-            return part.replace(m.group(0), f'transform="translate({int(m.group(1)) + 40} 1040)"', 1)
+            x = int(m.group(1))
+            return part.replace(m.group(0), f'transform="translate({x - 100} {690 + x // 20})"', 1)
         return part
-    return ''.join(ground + bush + [forward(p) for p in flowers])
+    return ''.join(ground + bush + [back(p) for p in flowers])
 
 
 def fidget_garden():
