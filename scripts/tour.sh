@@ -53,11 +53,37 @@ step_player() {
   settle 1
 }
 step_player_back() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 2; }
+# The list again, pushed up by a finger until its last tile shows whole.
+step_videos_end() { wait_screen MenuScreen; tap_first video_button; wait_screen VideoSelectionScreen
+                    wait_node VideoHolderMC; settle 1; scroll_to_end scroll_area VideoHolderMC; settle 0.5; }
 # to_menu SCREEN: back to the menu from that screen through its home button.
 to_menu()     { tap "$1/HomeBtn"; wait_screen MenuScreen; settle 2; }
-step_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
-                ask '{"cmd":"wait","name":"answer1MC","timeout_ms":20000}'; settle 1; }
+# Each walk meets the sample poll anew (no votes yet); the long one follows it.
+step_poll()   { set_poll sample; to_menu VideoSelectionScreen; open_poll; }
 step_poll_results() { tap PollScreen/PollScreenMC/answer2MC; tap PollScreen/PollSubmitBtn; settle 1; }
+step_poll_long() { set_poll long; to_menu PollScreen; open_poll; }
+step_poll_long_results() { step_poll_results; }
+open_poll()   { tap MenuScreen/MenuScreenMC/poll_mc/poll_button; wait_screen PollScreen
+                wait_node answer1MC; settle 1; }
+# set_poll sample|long: a new current poll on the content server, through its admin command.
+set_poll() {
+  local -a texts
+  case $1 in
+    sample) texts=(--cy "Pa gêm mae dy gi yn ei hoffi orau?" "Nôl y bêl" "Tynnu'r rhaff" "Chwarae cuddio"
+                   --en "Which game does your dog like best?" "Fetch the ball" "Tug of war" "Hide and seek") ;;
+    # Long texts that tell the answers apart only at their ends: each must show whole.
+    long) texts=(--cy "Petai dy gi'n cael dewis un peth i'w wneud gyda ti drwy'r dydd ar ddydd Sadwrn, pa un o'r rhain fyddai'n ei ddewis yn gyntaf?"
+                      "Mynd am dro hir yn y goedwig ac wedyn nofio yn yr afon"
+                      "Mynd am dro hir yn y goedwig ac wedyn cysgu o flaen y tân"
+                      "Mynd am dro hir yn y goedwig ac wedyn chwarae nôl y bêl yn y parc"
+                 --en "If your dog could choose one thing to do with you all day on Saturday, which of these would it choose first?"
+                      "A long walk in the woods and then a swim in the river"
+                      "A long walk in the woods and then a nap in front of the fire"
+                      "A long walk in the woods and then a game of fetch in the park") ;;
+  esac
+  build/server/bramble-server poll set --data "$WORK/server-data" "${texts[@]}" >>"$WORK/server.log" 2>&1 \
+    || { echo "[ tour ] the poll could not be set:"; tail -n 5 "$WORK/server.log"; return 1; } >&2
+}
 step_send()   { to_menu PollScreen; tap MenuScreen/MenuScreenMC/send_mc/send_button; wait_screen SendScreen; settle 1; }
 # The parental gate before the message goes: the home button above it leads on.
 step_send_gate() {
@@ -118,6 +144,13 @@ step_sticker_options() {
   tap StickerScreen/CameraArrowBtn_forward; wait_node StickerOptionsMC; settle 0.5
 }
 step_sticker_saved() { tap_first save_btn; wait_node ConfirmMessage; settle 1; }
+# The album refusing: its Pictures folder turned into a file, the album cannot be made.
+step_sticker_no_album() {
+  tap_first confirm_btn; wait_node StickerOptionsMC; settle 0.5
+  local pictures="$WORK/home-$SIZE-$LANGUAGE/Pictures"
+  mv "$pictures" "$pictures.kept"; : >"$pictures"
+  tap_first save_btn; wait_node ConfirmMessage; settle 1
+}
 # The send form over the editor, after the saved picture's dialog.
 FORM=StickerScreen/SendImageScreen/StrickerSendScreenMC
 step_send_photo() { tap_first confirm_btn; wait_node StickerOptionsMC; settle 0.5
@@ -141,9 +174,10 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu videos player player_back poll poll_results send send_gate about privacy
+TOUR_STEPS=(splash menu videos player player_back videos_end
+            poll poll_results poll_long poll_long_results send send_gate about privacy
             settings settings_off
-            camera camera_info stickers sticker_bin sticker_info sticker_options sticker_saved
+            camera camera_info stickers sticker_bin sticker_info sticker_options sticker_saved sticker_no_album
             send_photo send_photo_gate send_photo_terms send_photo_sent send_photo_thanks
             sting info info2 dogs closeup map race score)
 
@@ -164,6 +198,35 @@ tap()         { ask "{\"cmd\":\"tap\",\"path\":\"$1\"}"; }
 settle()      { sleep "${1:-1}"; }   # lets tweens end before the picture
 shot()        { ask "{\"cmd\":\"snapshot\",\"file\":\"$1\"}"; }
 drag()        { ask "{\"cmd\":\"drag\",\"from\":[$1],\"to\":[$2],\"ms\":400,\"steps\":16}"; }
+# scroll_to_end AREA NODE: drags the list in AREA up, again if need be, until the last of its
+# NODEs (the lowest) shows whole and the list has come to rest.
+scroll_to_end() {
+  local area from to
+  ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+  area=$(echo "$REPLY_LINE" | grep -o '"rect":\[[^]]*\]' | head -n 1 | tr -d '"rect:[]')
+  from=$(echo "$area" | awk -F, '{printf "%d,%d", $1 + $3 / 2, $2 + $4 - 10}')
+  to=$(echo "$area" | awk -F, '{printf "%d,%d", $1 + $3 / 2, $2 + 10}')
+  for _ in 1 2 3 4 5; do
+    drag "$from" "$to"
+    wait_rest "$2"
+    printf '%s' "$REPLY_LINE" | python3 -c '
+import json, sys
+nodes = [n for n in json.load(sys.stdin)["nodes"] if n["visible"]]
+last = max(nodes, key=lambda n: n["rect"][1] + n["rect"][3])
+sys.exit(1 if last.get("clipped") else 0)' && return 0
+  done
+  echo "[ tour ] the last $2 in $1 never shows whole" >&2; return 1
+}
+# wait_rest NAME: until the nodes of that name stop moving (two equal looks in a row).
+wait_rest() {
+  local before=""
+  for _ in $(seq 1 100); do
+    ask "{\"cmd\":\"find\",\"name\":\"$1\"}"
+    [ "$REPLY_LINE" = "$before" ] && return 0
+    before=$REPLY_LINE; sleep 0.2
+  done
+  echo "[ tour ] $1 never came to rest" >&2; return 1
+}
 # node_centre NAME: "x,y" of the middle of the first node of that name.
 node_centre() {
   ask "{\"cmd\":\"find\",\"name\":\"$1\"}"

@@ -3,7 +3,7 @@
 // BitmapFile::save as a JPEG at quality 50, against libjpeg-turbo compressing the same pixels
 // at the same quality straight from memory. Prints min/median/max of each and the ratio, and
 // the earlier path (Qt's JPEG writer) measured in the same run.
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"

@@ -4,7 +4,7 @@
 // bar's order and then the first again, so that sharing one picture per kind helps as little as
 // it can. Printed beside it, in the same run: the earlier way, each sticker drawing its own
 // picture at five times its density.
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/atlas/SpritesheetManager.h"

@@ -9,7 +9,7 @@
 //   bench_race bare     - peak resident memory of a bare Qt window (with a GL surface, as the
 //                         app's window has)
 // Each prints "name value" lines.
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "screens/race/Contestant.h"
 #include "content/AssetLibraryManager.h"

@@ -1,6 +1,6 @@
 #include "AutomationApp.h"
 
-#include "Global.h"
+#include "screens/Global.h"
 #include "screens/race/Contestant.h"
 #include "screens/race/Track.h"
 #include "content/Lang.h"

@@ -1,6 +1,6 @@
 #include "Bramble_EntryPoint.h"
 
-#include "Global.h"
+#include "screens/Global.h"
 #include "Preloader.h"
 #include "ScreenRegistry.h"
 #include "StartupErrorScreen.h"

@@ -1,7 +1,7 @@
 #include "DevRace.h"
 
 #include "Bramble.h"
-#include "Global.h"
+#include "screens/Global.h"
 #include "core/StateManager.h"
 #include "platform/gl/Stage3DProxy.h"
 #include "platform/io/Log.h"

@@ -1,6 +1,6 @@
 #include "TestContentServer.h"
 #include "app/Bramble.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "app/Preloader.h"
 #include "app/StartupErrorScreen.h"
 #include "common/LibraryFixture.h"

@@ -1,6 +1,6 @@
 #include "RaceFixture.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "screens/race/Contestant.h"
 #include "common/Spin.h"

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "LibraryFixture.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "app/ScreenRegistry.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Lang.h"

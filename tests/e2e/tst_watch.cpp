@@ -4,6 +4,9 @@
 #include "TestContentServer.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QThread>
 #include <QtTest>
@@ -128,6 +131,53 @@ private slots:
         QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
     }
 
+    // A video whose media has gone from the server: the page reports its error, and the
+    // loading overlay gives way to the no-connection dialog in the child's language, whose
+    // "home" button leads to the menu.
+    void aVideoWithoutItsMediaEndsInTheDialog_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("cy") << "cy";
+    }
+    void aVideoWithoutItsMediaEndsInTheDialog()
+    {
+        QFETCH(QString, language);
+        AppSession::Options options;
+        options.language = language;
+        AppSession app(options);
+        QVERIFY2(app.start(), qPrintable(app.errorString()));
+        const QDir media(app.server().dataDir() + "/media");
+        const QStringList videos = media.entryList({"video_*"}, QDir::Files);
+        QVERIFY(!videos.isEmpty());
+        for (const QString &file : videos)
+            QVERIFY(QFile::remove(media.filePath(file)));
+
+        QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
+        QVERIFY(app.tapWhenReady("MenuScreen/MenuScreenMC/video_mc/video_button").value("ok").toBool());
+        QJsonObject reply = app.send({{"cmd", "wait"}, {"name", "VideoHolderMC"}, {"timeout_ms", 15000}});
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        const QJsonArray tiles = app.send({{"cmd", "find"}, {"name", "VideoHolderMC"}}).value("nodes").toArray();
+        QVERIFY(app.tapWhenReady(tiles.first().toObject().value("path").toString()).value("ok").toBool());
+        QVERIFY2(app.waitForScreen("VideoScreen"), qPrintable(app.errorString()));
+
+        // Well within the player's own time-out: the page's error comes first.
+        reply = app.send({{"cmd", "wait"}, {"name", "GenericMessage"}, {"timeout_ms", 12000}}, 15000);
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply) + app.log().right(2000)));
+        QVERIFY(app.log().contains("the player reports video_error_event"));
+        QVERIFY(app.send({{"cmd", "find"}, {"name", "LoaderScreen"}}).value("nodes").toArray().isEmpty());
+        QVERIFY(!app.send({{"cmd", "screen"}}).value("webview").toObject().value("visible").toBool());
+        QString message;
+        for (const QJsonValue &node : app.send({{"cmd", "find"}, {"name", "message_txt"}}).value("nodes").toArray())
+            message = node.toObject().value("text").toString();
+        QCOMPARE(message, langText(language, "internet_confirm"));
+        const QJsonArray home = app.send({{"cmd", "find"}, {"name", "back_btn"}}).value("nodes").toArray();
+        QVERIFY(!home.isEmpty());
+        reply = app.tapWhenReady(home.first().toObject().value("path").toString());
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+        QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
+    }
+
     void watchAVideoAndGoBack()
     {
         QVERIFY2(m_app->waitForScreen("MenuScreen"), qPrintable(m_app->errorString()));
@@ -164,6 +214,16 @@ private slots:
     }
 
 private:
+    // A text of the shipped language document.
+    static QString langText(const QString &language, const QString &key)
+    {
+        QFile file(QStringLiteral(BRAMBLE_SOURCE_DIR "/xml/lang_%1.xml").arg(language));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QString xml = QString::fromUtf8(file.readAll());
+        const QRegularExpression element(QStringLiteral("<%1>([^<]*)</%1>").arg(key));
+        return element.match(xml).captured(1);
+    }
     static QSize sizeOf(const QString &screen)
     {
         const QStringList parts = screen.split('x');

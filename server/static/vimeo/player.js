@@ -1,6 +1,7 @@
 // Plays one of the show's videos from the server's own media in the page's video element
 // and tells the app what the player does: video_ready_event, video_play_event,
-// video_paused_event, video_complete_event.
+// video_paused_event, video_complete_event, and video_error_event when the video cannot be
+// found or played (the app then offers its own way on instead of waiting).
 (function (global) {
   "use strict";
 
@@ -60,6 +61,7 @@
   });
   video.addEventListener("error", function () {
     showMessage("Does dim modd chwarae'r fideo. / The video cannot be played.");
+    tell("video_error_event");
   });
 
   function mediaOf(id, videos) {
@@ -86,6 +88,7 @@
       })
       .catch(function () {
         showMessage("Does dim modd dod o hyd i'r fideo. / The video cannot be found.");
+        tell("video_error_event");
       });
   };
 

@@ -1,7 +1,7 @@
 #include "SplashScreen.h"
 
 #include "MenuScreen.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"

@@ -1,7 +1,7 @@
 #include "PrivacyScreen.h"
 
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
 #include "content/Lang.h"
 #include "content/TextField.h"

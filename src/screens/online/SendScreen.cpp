@@ -2,7 +2,7 @@
 
 #include "Email.h"
 #include "ScreenParts.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/Clip.h"
 #include "content/MailLimits.h"
 #include "content/Lang.h"

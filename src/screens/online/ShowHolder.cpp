@@ -2,7 +2,7 @@
 
 #include "VideoHolder.h"
 #include "VideoScreen.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/TextField.h"

@@ -1,6 +1,6 @@
 #include "VideoHolder.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"

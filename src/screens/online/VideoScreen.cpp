@@ -1,12 +1,13 @@
 #include "VideoScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "core/StateManager.h"
 #include "platform/io/BuildSettings.h"
 #include "platform/io/Log.h"
 #include "platform/display/Stage.h"
+#include "platform/io/Ticker.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewBridge.h"
 #include "platform/webview/WebViewLayer.h"
@@ -63,6 +64,13 @@ void VideoScreen::layerReady()
         showPlayer();
         return QJsonValue();
     });
+    // The page cannot play the video (its media is missing or broken, or the feed has no such
+    // video): its own message would stay hidden under the overlay.
+    m_bridge->registerHandler(QStringLiteral("video_error_event"), [this](const QJsonArray &) {
+        Log::line(QStringLiteral("[ VideoScreen ] the player reports video_error_event"));
+        loadFailed();
+        return QJsonValue();
+    });
     // The player's other events change nothing here; a line says what the player did.
     for (const char *name : {"video_play_event", "video_paused_event", "video_complete_event"}) {
         const QString event = QString::fromLatin1(name);
@@ -76,10 +84,24 @@ void VideoScreen::layerReady()
     // A fresh query every visit, so no cached copy of the page is used.
     const QString query = QString::number(QRandomGenerator::global()->generateDouble(), 'f', 16);
     m_view->loadURL(QUrl(BuildSettings::contentServerBase() + QStringLiteral("vimeo/html5holder.html?") + query));
+    m_readyTimer = Ticker::instance().callLater(READY_TIMEOUT_MS, this, [this] { notReadyInTime(); });
+}
+
+void VideoScreen::notReadyInTime()
+{
+    m_readyTimer = 0;
+    Log::line(QStringLiteral("[ VideoScreen ] the player was not ready within %1 s").arg(READY_TIMEOUT_MS / 1000));
+    loadFailed();
 }
 
 void VideoScreen::showPlayer()
 {
+    if (m_dialog)
+        return; // too late: the failure is already shown
+    if (m_readyTimer) {
+        Ticker::instance().cancel(m_readyTimer);
+        m_readyTimer = 0;
+    }
     if (m_loader) {
         removeChild(m_loader);
         m_loader->deleteLater();
@@ -92,6 +114,10 @@ void VideoScreen::loadFailed()
 {
     if (m_dialog)
         return;
+    if (m_readyTimer) {
+        Ticker::instance().cancel(m_readyTimer);
+        m_readyTimer = 0;
+    }
     if (m_loader) {
         removeChild(m_loader);
         m_loader->deleteLater();
@@ -110,6 +136,8 @@ void VideoScreen::loadFailed()
 
 void VideoScreen::purge()
 {
+    if (m_readyTimer)
+        Ticker::instance().cancel(m_readyTimer);
     if (m_bridge)
         m_bridge->detach();
     if (m_view)

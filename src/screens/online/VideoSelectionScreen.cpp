@@ -2,7 +2,7 @@
 
 #include "ShowHolder.h"
 #include "VideoFeed.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/Lang.h"

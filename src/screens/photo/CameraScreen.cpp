@@ -4,7 +4,7 @@
 #include "CameraManager.h"
 #include "StickerScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "core/AnalyticsManager.h"

@@ -2,7 +2,7 @@
 
 #include "EmailAttachment.h"
 #include "StickerScreen.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/BitmapFile.h"
 #include "content/Clip.h"

@@ -5,7 +5,7 @@
 #include "FreeTransformManager.h"
 #include "SendImageScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/Lang.h"

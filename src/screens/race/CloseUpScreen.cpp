@@ -1,7 +1,7 @@
 #include "CloseUpScreen.h"
 
 #include "RaceSetup.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Contestant.h"
 #include "content/Clip.h"
 #include "platform/display/Stage.h"

@@ -2,7 +2,7 @@
 
 #include "GameScreenUI.h"
 #include "TrackClipReader.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "screens/race/Contestant.h"
 #include "content/AssetLibraryManager.h"

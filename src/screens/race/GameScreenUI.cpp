@@ -1,6 +1,6 @@
 #include "GameScreenUI.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "platform/gl/Gpu2DImage.h"

@@ -1,6 +1,6 @@
 #include "InfoScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "content/AssetLibraryManager.h"
 #include "content/Clip.h"
 #include "content/Lang.h"

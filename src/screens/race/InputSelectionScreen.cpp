@@ -8,7 +8,7 @@
 #include "platform/io/Log.h"
 #include "platform/device/Microphone.h"
 #include "platform/display/Stage.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "ui/ButtonShadow.h"
 #include "ui/FilterButton.h"
 

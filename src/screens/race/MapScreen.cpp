@@ -1,7 +1,7 @@
 #include "MapScreen.h"
 
 #include "RaceSetup.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "content/Clip.h"
 #include "content/Lang.h"

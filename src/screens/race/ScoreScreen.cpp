@@ -1,6 +1,6 @@
 #include "ScoreScreen.h"
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Contestant.h"
 #include "content/Clip.h"
 #include "content/Lang.h"

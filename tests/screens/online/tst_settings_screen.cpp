@@ -4,7 +4,7 @@
 #include "content/TextField.h"
 #include "core/Save.h"
 #include "core/State.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "platform/device/RatingPrompt.h"
 #include "ui/ParentalGate.h"
 

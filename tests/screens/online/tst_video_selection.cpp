@@ -1,5 +1,5 @@
 #include "TestContentServer.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "app/ScreenRegistry.h"
 #include "common/WatchFixture.h"
 #include "common/HttpTestServer.h"

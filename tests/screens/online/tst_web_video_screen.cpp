@@ -72,7 +72,8 @@ private slots:
             queries << screen->webView()->url().query();
             QSignalSpy sent(screen->bridge(), &WebViewBridge::statementSent);
 
-            QVERIFY(spinUntil([&] { return screen->webView()->isShown(); }, 30000));
+            // The app's clock no faster than the wall's: the page has its READY_TIMEOUT_MS.
+            QVERIFY(spinUntil([&] { return screen->webView()->isShown(); }, 30000, 1));
             QVERIFY(!screen->findDescendant("LoaderScreen"));
             QVERIFY(screen->webView()->nativeView()->isVisible());
             QCOMPARE(screen->webView()->nativeView()->geometry(), QRect(0, 0, 1024, 768));
@@ -134,6 +135,25 @@ private slots:
         QVERIFY(player() != first);
         QVERIFY(spinUntil([&] { return dialogOf(player()) != nullptr; }, 20000));
         app.stage().click(WatchFixture::centreOf(dialogOf(player())->window()->button("back_btn")));
+        QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
+    }
+
+    // A server that takes the page's request and never answers (frozen): once the page has
+    // had READY_TIMEOUT_MS on the app's clock, the overlay gives way to the dialog.
+    void aPlayerNotReadyInTimeOffersToTryAgain()
+    {
+        WatchFixture app(m_server.baseUrlString(), {1024, 768}, QStringLiteral("cy"));
+        VideoScreen::video_url = QStringLiteral("1");
+        QVERIFY(m_server.pause());
+        StateManager::stateNamed("VideoScreen");
+        VideoScreen *screen = player();
+        QVERIFY(spinUntil([&] { return screen->webView() != nullptr; }));
+        const bool failed = spinUntil([&] { return dialogOf(screen) != nullptr; }, 20000);
+        QVERIFY(m_server.resume());
+        QVERIFY(failed);
+        QVERIFY(!screen->findDescendant("LoaderScreen"));
+        QVERIFY(!screen->webView()->isShown());
+        app.stage().click(WatchFixture::centreOf(dialogOf(screen)->window()->button("back_btn")));
         QCOMPARE(WatchFixture::currentName(), QStringLiteral("MenuScreen"));
     }
 

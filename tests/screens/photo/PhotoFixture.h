@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "common/LibraryFixture.h"
 #include "common/StageFixture.h"
 #include "content/AssetLibraryManager.h"

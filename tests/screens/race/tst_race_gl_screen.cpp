@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "screens/race/Contestant.h"
 #include "common/RaceFixture.h"

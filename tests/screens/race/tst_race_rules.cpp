@@ -1,4 +1,4 @@
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "common/LibraryFixture.h"
 #include "common/StageFixture.h"
 #include "content/AssetLibraryManager.h"

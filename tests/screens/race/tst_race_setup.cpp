@@ -1,5 +1,5 @@
 #include "app/Bramble.h"
-#include "app/Global.h"
+#include "screens/Global.h"
 #include "screens/race/Track.h"
 #include "screens/race/Contestant.h"
 #include "common/Spin.h"
