@@ -25,6 +25,11 @@ QFuture<QImage> ImageDecoder::decode(const QString &path, QImage::Format format)
 void ImageDecoder::decode(const QString &path, QObject *context, std::function<void(const QImage &)> done,
                           QImage::Format format)
 {
+    whenDecoded(decode(path, format), context, std::move(done));
+}
+
+void ImageDecoder::whenDecoded(const QFuture<QImage> &future, QObject *context, std::function<void(const QImage &)> done)
+{
     // The watcher is the context's child: gone with it, so no result reaches a dead object.
     auto *watcher = new QFutureWatcher<QImage>(context);
     QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
@@ -32,7 +37,7 @@ void ImageDecoder::decode(const QString &path, QObject *context, std::function<v
         watcher->deleteLater();
         done(image);
     });
-    watcher->setFuture(decode(path, format));
+    watcher->setFuture(future);
 }
 
 QImage ImageDecoder::decodeBounded(const QByteArray &bytes, qint64 maxPixels)
@@ -57,13 +62,7 @@ void ImageDecoder::decodeData(QByteArray bytes, qint64 maxPixels, QObject *conte
                               std::function<void(const QImage &)> done, std::function<QImage(QImage)> then)
 {
     auto promise = std::make_shared<QPromise<QImage>>();
-    auto *watcher = new QFutureWatcher<QImage>(context);
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
-        const QImage image = watcher->result();
-        watcher->deleteLater();
-        done(image);
-    });
-    watcher->setFuture(promise->future());
+    whenDecoded(promise->future(), context, std::move(done));
     promise->start();
     QThreadPool::globalInstance()->start([promise, bytes = std::move(bytes), maxPixels, then = std::move(then)]() mutable {
         QImage image = decodeBounded(bytes, maxPixels);
