@@ -2,7 +2,7 @@
 """Draws the two sample videos, frame by frame, from the show's own art (art/), and encodes them.
 
 "Bramble a'r bêl": in the garden of the camera photo, a red ball bounces in, Bramble runs to it,
-heads it three times off his nose and chases it out of the picture.
+heads it off his nose three times, then high, and catches it in his mouth, wagging.
 "Fidget yn yr ardd": Fidget hops into a garden with her kennel, a butterfly circles her head and
 lands on it, she jumps up after it (paws in the air) and it flies off to the flower bed.
 
@@ -188,13 +188,18 @@ class Bramble:
                 self.sprite.place(x, ground - lift, scale, content=body))
 
     @staticmethod
-    def nose(x, ground, scale, nod=0.0, bob=0.0):
-        """Where the top of his nose is, for the ball to land on."""
+    def point(ax, ay, x, ground, scale, nod=0.0, bob=0.0):
+        """Where a point of his head (in the art's units) is in the frame."""
         a = math.radians(nod)
-        px, py = 705 - 520, 180 - 250
+        px, py = ax - 520, ay - 250
         nx = 520 + px * math.cos(a) - py * math.sin(a)
         ny = 250 + px * math.sin(a) + py * math.cos(a)
         return x + (nx - 400) * scale, ground - bob + (ny - 514) * scale
+
+    @staticmethod
+    def nose(x, ground, scale, nod=0.0, bob=0.0):
+        """Where the top of his nose is, for the ball to land on."""
+        return Bramble.point(705, 180, x, ground, scale, nod, bob)
 
 
 def bramble_frame(t, garden, dog):
@@ -243,20 +248,23 @@ def bramble_frame(t, garden, dog):
         bob = 18 * math.sin(math.pi * u) if u < 0.2 or u > 0.8 else 0
         wag = 24 * math.sin(t * 2 * math.pi * 4)
     else:
-        # the last header sends it forward: it bounces off to the right, and he runs after it
-        u = span(t, 7.0, 9.0)
-        nx, ny = Bramble.nose(820, ground, s)
-        ball_x = lerp(nx + 51, 2100, u)
-        b = (u * 3.0) % 1.0
-        ball_h = hop(b, 260 * (1 - u) + 60) if u > 0 else ground - ny
-        if u < 1 / 3:
-            ball_h = lerp(ground - ny, 0, ease(u * 3)) + hop(u * 3, 200)
-        squash = 1 - 0.2 * max(0.0, 1 - min(b, 1 - b) * 12)
-        w = span(t, 7.3, 9.0)
-        bx = lerp(820, 2400, w * w)
-        run = min(1.0, w * 4)
-        phase = 2 * math.pi * 4 * (t - 7.3)
-        wag = 24 * math.sin(t * 2 * math.pi * 4)
+        # the last header sends it up high; he catches it in his mouth and hops about, wagging
+        bx = 820
+        nx, ny = Bramble.nose(bx, ground, s)
+        wag = 26 * math.sin(t * 2 * math.pi * 4)
+        if t < 8.0:
+            u = span(t, 7.0, 8.0)
+            nod = -22 * math.sin(math.pi * u)  # watches it go up and come down
+            mx, my = Bramble.point(722, 292, bx, ground, s)
+            ball_x = lerp(nx + 51, mx, u)
+            ball_h = lerp(ground - ny, ground - my, u) + hop(u, 420)
+            squash = 1 - 0.18 * max(0.0, 1 - u * 12)
+        else:
+            u = span(t, 8.0, 9.0)
+            bob = hop((u * 2) % 1.0, 50) if u < 1 else 0.0
+            nod = 6 * math.sin(2 * math.pi * u * 2)
+            mx, my = Bramble.point(722, 292, bx, ground, s, nod, bob)
+            ball_x, ball_h = mx, ground - my
     spin = math.degrees(ball_x / r)  # rolls as it goes
     out.append(shadow(ball_x, ground + 4, r * 1.1, ball_h))
     out.append(dog.draw(bx, ground, s, run=run, phase=phase, wag=wag, nod=nod, bob=bob))
