@@ -1,6 +1,7 @@
 #include "ImageDecoder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPromise>
@@ -13,7 +14,18 @@ QFuture<QImage> ImageDecoder::decode(const QString &path, QImage::Format format)
     QFuture<QImage> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path, format] {
-        QImage image(path);
+        // A PNG goes straight to the built-in reader: asking every image plugin whether it reads
+        // the format would load them all, the SVG one with its library, on the first decode.
+        QImage image;
+        QFile file(path);
+        if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && file.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&file, "png");
+            reader.setAutoDetectImageFormat(false);
+            image = reader.read();
+            file.close();
+        }
+        if (image.isNull())
+            image = QImage(path); // any other format, also one under a .png name
         if (format != QImage::Format_Invalid && !image.isNull() && image.format() != format)
             image.convertTo(format);
         promise->addResult(std::move(image));
