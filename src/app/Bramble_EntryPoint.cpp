@@ -88,13 +88,13 @@ void Bramble_EntryPoint::start()
 
     // Opening the saved data writes it to the device, which can take longer than the whole
     // launch picture: the picture is painted first, and the chain goes on at the next frame.
-    if (_preloader->isFirstPictureDone()) {
-        openAndUpdate();
-        return;
-    }
-    connect(_preloader, &Preloader::firstPictureDone, this, [this] {
+    const auto goOn = [this] {
         Ticker::instance().callLater(0, this, [this] { guarded([this] { openAndUpdate(); }); });
-    }, Qt::SingleShotConnection);
+    };
+    if (_preloader->isFirstPictureDone())
+        goOn();
+    else
+        connect(_preloader, &Preloader::firstPictureDone, this, goOn, Qt::SingleShotConnection);
 }
 
 void Bramble_EntryPoint::openAndUpdate()

@@ -71,7 +71,11 @@ void Preloader::onAddedToStage()
         QFuture<QImage> decode = earlyDecodes().take(path);
         if (!decode.isValid())
             decode = ImageDecoder::decode(path);
-        ImageDecoder::whenDecoded(decode, this, [this, name](const QImage &picture) { decoded(name, picture); });
+        // Decoded already: the picture goes into the very next frame.
+        if (decode.isFinished())
+            decoded(name, decode.result());
+        else
+            ImageDecoder::whenDecoded(decode, this, [this, name](const QImage &picture) { decoded(name, picture); });
     }
 }
 

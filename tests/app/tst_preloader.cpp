@@ -147,7 +147,9 @@ private slots:
         StageFixture fx({1920, 1080});
         auto *first = new Preloader;
         fx.stage().addChild(first);
-        QTRY_COMPARE(first->shownImage(), QStringLiteral("defaultHD"));
+        // Decoded already, so placed at once, in time for the next frame.
+        QCOMPARE(first->shownImage(), QStringLiteral("defaultHD"));
+        QVERIFY(first->isFirstPictureDone());
         fx.stage().removeChild(first);
         delete first;
 
