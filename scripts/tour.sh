@@ -44,7 +44,7 @@ wait_node() { ask "{\"cmd\":\"wait\",\"name\":\"$1\",\"timeout_ms\":${2:-20000}}
 step_videos() { wait_node video_button; tap_first video_button; wait_screen VideoSelectionScreen; wait_node VideoHolderMC; settle 2; }
 step_player() {
   tap_first VideoHolderMC; wait_screen VideoScreen
-  # Shown once the page's player is ready; the back key then leads to the menu.
+  # Shown once the page's player is ready, under the home button; the back key then leads to the menu.
   for _ in $(seq 1 150); do
     ask '{"cmd":"screen"}'
     case "$REPLY_LINE" in *'"visible":true'*) break ;; esac

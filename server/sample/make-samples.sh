@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Regenerates the sample videos and their thumbnails that a new data folder is seeded with.
-# The files are committed, so this runs only by hand. It needs GStreamer's command-line tool
-# (Debian: gstreamer1.0-tools, with gstreamer1.0-plugins-good for VP8, WebM and JPEG), which
-# neither the build nor the tests need. Each video is 2 seconds of a test pattern, 160x90, VP8 in
-# WebM (about 10 KB); the thumbnails are 320x180 JPEGs (a few KB).
+# Regenerates the two sample videos and their thumbnails that a new data folder is seeded with:
+# short clips of Bramble and Fidget drawn frame by frame from the show's art (art/) by clips.py,
+# rendered with rsvg-convert and encoded with ffmpeg (9 s, 640x360 at 25 fps, VP9 in WebM,
+# under 300 KB each; the thumbnails are 480x270 JPEGs, one frame of each clip).
+# The files are committed, so this runs only by hand, after a change to clips.py or to the art it
+# uses (about 20 s). `scripts/deps.sh --samples` installs what it needs (ffmpeg, librsvg2-bin).
+#   server/sample/make-samples.sh                  both clips
+#   CLIPS_ONLY=bramble-ball server/sample/make-samples.sh   one of them
 set -euo pipefail
 cd "$(dirname "$0")"
-make_video() { # name pattern
-  gst-launch-1.0 -q videotestsrc num-buffers=24 pattern="$2" \
-    ! video/x-raw,width=160,height=90,framerate=12/1 \
-    ! vp8enc target-bitrate=40000 deadline=1 ! webmmux ! filesink location="$1.webm"
-  gst-launch-1.0 -q videotestsrc num-buffers=1 pattern="$2" \
-    ! video/x-raw,width=320,height=180 ! jpegenc quality=50 ! filesink location="$1.jpg"
-}
-make_video bramble-ball ball
-make_video fidget-garden pinwheel
+for tool in python3 rsvg-convert ffmpeg; do
+  command -v "$tool" >/dev/null || { echo "[ make-samples ] $tool is missing (scripts/deps.sh --samples installs it)" >&2; exit 1; }
+done
+python3 clips.py .
 ls -l ./*.webm ./*.jpg

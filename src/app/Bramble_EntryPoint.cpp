@@ -82,16 +82,19 @@ void Bramble_EntryPoint::start()
     const QSize screen = DeviceScreen::landscape(DeviceScreen::fullScreenSize());
     Global::stageWidth = screen.width();
     Global::stageHeight = screen.height();
+    // The atlas image is the largest picture of start-up: it decodes beside the launch
+    // picture. A file missing is reported where the chain reaches the atlas.
+    m_atlasReady = atlas::SpritesheetManager::init(&m_atlasFile);
 
     // Opening the saved data writes it to the device, which can take longer than the whole
     // launch picture: the picture is painted first, and the chain goes on at the next frame.
-    if (_preloader->isFirstPictureDone()) {
-        openAndUpdate();
-        return;
-    }
-    connect(_preloader, &Preloader::firstPictureDone, this, [this] {
+    const auto goOn = [this] {
         Ticker::instance().callLater(0, this, [this] { guarded([this] { openAndUpdate(); }); });
-    }, Qt::SingleShotConnection);
+    };
+    if (_preloader->isFirstPictureDone())
+        goOn();
+    else
+        connect(_preloader, &Preloader::firstPictureDone, this, goOn, Qt::SingleShotConnection);
 }
 
 void Bramble_EntryPoint::openAndUpdate()
@@ -103,9 +106,8 @@ void Bramble_EntryPoint::openAndUpdate()
 
     Save::init();
     AnalyticsManager::init();
-    QString atlasFile;
-    if (!atlas::SpritesheetManager::init(&atlasFile)) {
-        fail(atlasFile);
+    if (!m_atlasReady) {
+        fail(m_atlasFile);
         return;
     }
     // Multi-touch stays off and touches arrive as single-pointer clicks without a switch: Qt
@@ -178,8 +180,8 @@ void Bramble_EntryPoint::librariesLoaded()
 
 void Bramble_EntryPoint::raceDefinitionsLoaded()
 {
-    // The atlas image has been decoding on a worker thread since the launch image went up; by
-    // now it is normally done.
+    // The atlas image has been decoding on a worker thread since the launch image was placed;
+    // by now it is normally done.
     atlas::SpritesheetManager::whenDecoded(this, [this](bool ok, const QString &imageFile) {
         guarded([this, ok, imageFile] {
             if (ok)

@@ -10,11 +10,11 @@
 class Preloader;
 class UpdateScreen;
 
-// The start-up chain: display set-up and launch image, saved data and analytics, the
-// interface atlas, the screen size, then one asynchronous step after another (content update,
-// settings, language, asset libraries, race definitions) until the screens are registered and
-// the splash is shown; the GPU context is made while the splash is up. It stays on the stage
-// for the whole run and turns the back key into a switch to the main menu.
+// The start-up chain: display set-up and launch image (the interface atlas decodes beside it),
+// saved data and analytics, the screen size, then one asynchronous step after another (content
+// update, settings, language, asset libraries, race definitions) until the screens are
+// registered and the splash is shown; the GPU context is made while the splash is up. It stays
+// on the stage for the whole run and turns the back key into a switch to the main menu.
 class Bramble_EntryPoint : public MobileState
 {
     Q_OBJECT
@@ -69,6 +69,9 @@ private:
     bool m_started = false;
     Phase m_phase = Phase::Constructed;
     QString m_failedFile;
+    // The atlas's frame data was read and its image is decoding (or the file that stopped it).
+    bool m_atlasReady = false;
+    QString m_atlasFile;
     QPointer<Preloader> _preloader;
     UpdateScreen *m_update = nullptr;
     QPointer<StartupErrorScreen> m_errorScreen;

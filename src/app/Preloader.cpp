@@ -6,8 +6,30 @@
 #include "platform/display/RectShape.h"
 #include "platform/io/Storage.h"
 
+#include <QHash>
 #include <QImage>
 #include <cmath>
+
+namespace {
+
+// The decodes startDecoding() began, by file, until a launch image takes them.
+QHash<QString, QFuture<QImage>> &earlyDecodes()
+{
+    static QHash<QString, QFuture<QImage>> decodes;
+    return decodes;
+}
+
+// The small picture first when the screen takes the full-size one.
+QStringList namesFor(QSize device)
+{
+    const QString wanted = Preloader::imageNameFor(device);
+    QStringList names{wanted};
+    if (wanted != QLatin1String("defaultSD"))
+        names.prepend(QStringLiteral("defaultSD"));
+    return names;
+}
+
+} // namespace
 
 Preloader::Preloader(QGraphicsItem *parent) : DisplayObject(parent) {}
 
@@ -22,6 +44,15 @@ QString Preloader::imagePath(const QString &name)
     return Storage::appFile(QStringLiteral("assets/launch/%1.png").arg(name));
 }
 
+void Preloader::startDecoding()
+{
+    for (const QString &name : namesFor(DeviceScreen::fullScreenSize())) {
+        const QString path = imagePath(name);
+        if (!earlyDecodes().contains(path))
+            earlyDecodes().insert(path, ImageDecoder::decode(path));
+    }
+}
+
 void Preloader::onAddedToStage()
 {
     const QSize device = DeviceScreen::fullScreenSize();
@@ -33,12 +64,19 @@ void Preloader::onAddedToStage()
     // The full-size picture takes several times as long to decode as the small one: the small
     // one covers the screen first.
     m_wanted = imageNameFor(device);
-    QStringList names{m_wanted};
-    if (m_wanted != QLatin1String("defaultSD"))
-        names.prepend(QStringLiteral("defaultSD"));
+    const QStringList names = namesFor(device);
     m_pending = int(names.size());
-    for (const QString &name : names)
-        ImageDecoder::decode(imagePath(name), this, [this, name](const QImage &picture) { decoded(name, picture); });
+    for (const QString &name : names) {
+        const QString path = imagePath(name);
+        QFuture<QImage> decode = earlyDecodes().take(path);
+        if (!decode.isValid())
+            decode = ImageDecoder::decode(path);
+        // Decoded already: the picture goes into the very next frame.
+        if (decode.isFinished())
+            decoded(name, decode.result());
+        else
+            ImageDecoder::whenDecoded(decode, this, [this, name](const QImage &picture) { decoded(name, picture); });
+    }
 }
 
 void Preloader::decoded(const QString &name, const QImage &picture)

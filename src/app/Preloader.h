@@ -20,6 +20,10 @@ public:
     // "defaultSD" for a longer full-screen side of 512 pixels or less, else "defaultHD".
     static QString imageNameFor(QSize fullScreen);
     static QString imagePath(const QString &name);
+    // Starts decoding this screen's pictures at once, before the window is up (made only once
+    // the app object exists); the next launch image placed on the stage takes these decodes
+    // instead of starting its own.
+    static void startDecoding();
 
     // A picture is up, or none of them decodes: the launch image is as drawn as it gets.
     bool isFirstPictureDone() const { return m_firstDone; }

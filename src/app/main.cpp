@@ -1,6 +1,7 @@
 #include "AutomationApp.h"
 #include "Bramble.h"
 #include "DevRace.h"
+#include "Preloader.h"
 #include "platform/io/Log.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
@@ -61,12 +62,17 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bramble"));
     QCoreApplication::setOrganizationName(QStringLiteral("bramble"));
-    // The embedded fonts are registered by the start-up chain once the launch picture is up.
+    // The launch pictures decode while the window opens, so the first of them is ready for
+    // one of the window's first paints. The embedded fonts are registered by the start-up
+    // chain once the launch picture is up.
+    Preloader::startDecoding();
+    // The clock runs while the window opens: the first frame, on which the start-up chain
+    // places the launch image, comes one frame interval from here.
+    Ticker::instance().startRealTime();
 
     Stage stage;
     StageView view(&stage);
     view.showOnDevice();
-    Ticker::instance().startRealTime();
     SnapshotWriter::startIfRequested(&view);
     AutomationApp::startIfRequested(&view);
 

@@ -125,6 +125,44 @@ private slots:
         qunsetenv("BRAMBLE_SCREEN");
     }
 
+    // The decodes begun before the window is up serve the first launch image only.
+    void takesTheDecodesBegunEarlyOnce()
+    {
+        QTemporaryDir appDir;
+        QDir(appDir.path()).mkpath("assets/launch");
+        QImage small(48, 27, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(appDir.filePath("assets/launch/defaultSD.png")));
+        QImage full(192, 108, QImage::Format_RGB32);
+        full.fill(Qt::blue);
+        QVERIFY(full.save(appDir.filePath("assets/launch/defaultHD.png")));
+        qputenv("BRAMBLE_APP_DIR", appDir.path().toUtf8());
+        qputenv("BRAMBLE_SCREEN", "1920x1080");
+
+        Preloader::startDecoding();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        // Gone from the disk: a picture shown now comes from the early decodes.
+        QVERIFY(QFile::remove(appDir.filePath("assets/launch/defaultSD.png")));
+        QVERIFY(QFile::remove(appDir.filePath("assets/launch/defaultHD.png")));
+        StageFixture fx({1920, 1080});
+        auto *first = new Preloader;
+        fx.stage().addChild(first);
+        // Decoded already, so placed at once, in time for the next frame.
+        QCOMPARE(first->shownImage(), QStringLiteral("defaultHD"));
+        QVERIFY(first->isFirstPictureDone());
+        fx.stage().removeChild(first);
+        delete first;
+
+        auto *second = new Preloader;
+        fx.stage().addChild(second);
+        QTRY_VERIFY(second->isFirstPictureDone());
+        QCOMPARE(second->shownImage(), QString());
+        fx.stage().removeChild(second);
+        delete second;
+        qunsetenv("BRAMBLE_APP_DIR");
+        qunsetenv("BRAMBLE_SCREEN");
+    }
+
     void mobileStateIsReadyOnTheNextFrame()
     {
         StageFixture fx;

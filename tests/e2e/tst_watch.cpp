@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QJsonArray>
@@ -178,6 +180,8 @@ private slots:
         QVERIFY2(app.waitForScreen("MenuScreen", 5000), qPrintable(app.errorString()));
     }
 
+    // Menu, Watch, a tile: the video plays under the home button, which shows in the picture
+    // above the page and leads back to the list; the second time the back key leads home.
     void watchAVideoAndGoBack()
     {
         QVERIFY2(m_app->waitForScreen("MenuScreen"), qPrintable(m_app->errorString()));
@@ -190,30 +194,76 @@ private slots:
         reply = m_app->send({{"cmd", "wait"}, {"name", "VideoHolderMC"}, {"timeout_ms", 15000}});
         QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
         QCOMPARE(m_app->send({{"cmd", "find"}, {"name", "VideoHolderMC"}}).value("nodes").toArray().size(), 2);
-        QVERIFY(tapFirst("VideoHolderMC"));
-        QVERIFY2(m_app->waitForScreen("VideoScreen"), qPrintable(m_app->errorString()));
+        // The list's home button, drawn by the stage itself: what the player's must look like.
+        const QImage listShot = snapshot("list.png");
+        const QRectF listHome = rectOf(m_app->send({{"cmd", "find"}, {"name", "HomeBtn"}}).value("nodes").toArray().first().toObject());
 
-        // The player page shows over the screen once its player is ready, and the video plays.
-        QJsonObject webview;
-        QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            webview = m_app->send({{"cmd", "screen"}}).value("webview").toObject();
-            if (webview.value("visible").toBool())
-                break;
-            QThread::msleep(100);
+        for (const bool homeButton : {true, false}) {
+            QVERIFY(tapFirst("VideoHolderMC"));
+            QVERIFY2(m_app->waitForScreen("VideoScreen"), qPrintable(m_app->errorString()));
+            // The player page shows over the screen once its player is ready, and the video plays.
+            QJsonObject webview;
+            QDeadlineTimer deadline(30000);
+            while (!deadline.hasExpired()) {
+                webview = m_app->send({{"cmd", "screen"}}).value("webview").toObject();
+                if (webview.value("visible").toBool())
+                    break;
+                QThread::msleep(100);
+            }
+            QVERIFY2(webview.value("visible").toBool(), qPrintable(m_app->log().right(3000)));
+            QVERIFY(webview.value("url").toString().contains(QStringLiteral("/app/vimeo/html5holder.html?")));
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->log().count(QStringLiteral("the player reports video_play_event")) == (homeButton ? 1 : 2), 15000);
+            if (homeButton) {
+                // Above the page: in the picture as on the list (its inner part, away from the
+                // shadow and the anti-aliased rim that blend with what lies beneath).
+                const QImage shot = snapshot("player.png");
+                const QRectF home = rectOf(m_app->send({{"cmd", "find"}, {"name", "HomeBtn"}}).value("nodes").toArray().first().toObject());
+                QCOMPARE(home, listHome);
+                const QRect inner = home.adjusted(home.width() / 4, home.height() / 4, -home.width() / 4, -home.height() / 4).toRect();
+                const double difference = meanDifference(shot.copy(inner), listShot.copy(inner));
+                QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+                // It takes the tap above the page and leads back to the list.
+                reply = m_app->send({{"cmd", "tap"}, {"path", "VideoScreen/HomeBtn"}});
+                QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+                QVERIFY2(m_app->waitForScreen("VideoSelectionScreen", 5000), qPrintable(m_app->errorString()));
+                QTRY_VERIFY_WITH_TIMEOUT(m_app->send({{"cmd", "screen"}}).value("webview").isNull(), 5000);
+                reply = m_app->send({{"cmd", "wait"}, {"name", "VideoHolderMC"}, {"timeout_ms", 15000}});
+                QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+                continue;
+            }
+            // The back key leaves the player, whatever has the focus.
+            reply = m_app->send({{"cmd", "key"}, {"key", "Back"}});
+            QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
+            QVERIFY2(m_app->waitForScreen("MenuScreen"), qPrintable(m_app->errorString()));
+            QTRY_VERIFY_WITH_TIMEOUT(m_app->send({{"cmd", "screen"}}).value("webview").isNull(), 5000);
         }
-        QVERIFY2(webview.value("visible").toBool(), qPrintable(m_app->log().right(3000)));
-        QVERIFY(webview.value("url").toString().contains(QStringLiteral("/app/vimeo/html5holder.html?")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->log().contains(QStringLiteral("the player reports video_play_event")), 15000);
-
-        // The back key leaves the player, whatever has the focus.
-        reply = m_app->send({{"cmd", "key"}, {"key", "Back"}});
-        QVERIFY2(reply.value("ok").toBool(), qPrintable(AppSession::text(reply)));
-        QVERIFY2(m_app->waitForScreen("MenuScreen"), qPrintable(m_app->errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->send({{"cmd", "screen"}}).value("webview").isNull(), 5000);
     }
 
 private:
+    // What the window shows now, through the channel's snapshot.
+    QImage snapshot(const QString &name)
+    {
+        const QString file = m_shots.filePath(name);
+        const QJsonObject reply = m_app->send({{"cmd", "snapshot"}, {"file", file}});
+        if (!reply.value("ok").toBool())
+            qWarning() << AppSession::text(reply);
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    // The mean difference of the colour channels of two pictures of one size (0 to 255).
+    static double meanDifference(const QImage &a, const QImage &b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return 255;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        }
+        return sum / (3.0 * a.width() * a.height());
+    }
     // A text of the shipped language document.
     static QString langText(const QString &language, const QString &key)
     {
@@ -248,6 +298,7 @@ private:
     }
 
     std::unique_ptr<AppSession> m_app;
+    QTemporaryDir m_shots;
 };
 
 QTEST_GUILESS_MAIN(TestWatch)

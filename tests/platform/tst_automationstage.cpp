@@ -3,12 +3,15 @@
 // hold the button down and the mouse wheel.
 #include "platform/automation/AutomationStage.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/display/NativeOverlay.h"
+#include "platform/display/SnapshotWriter.h"
 #include "platform/display/RectShape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
 
 #include <QGraphicsTextItem>
 #include <QJsonArray>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,6 +27,7 @@ private slots:
     void typeGoesIntoTheField();
     void heldDragGoesOnWithoutANewPress();
     void wheelReachesTheStage();
+    void aNativeViewCoversAllButTheLiftedNode();
 
 private:
     DisplayObject *button(const QString &name, QRectF rect, DisplayObject *parent);
@@ -142,6 +146,49 @@ void TestAutomationStage::typeGoesIntoTheField()
     QCOMPARE(m_automation->type("Screen/field", QStringLiteral("Helo 12!")), QString());
     QCOMPARE(m_field->toPlainText(), QStringLiteral("Helo 12!"));
     QVERIFY(m_automation->type("Screen/open", "x").contains("not an input text field"));
+}
+
+// A native widget laid over the view (as a web view is) covers the stage: a tap there is
+// refused and the picture shows the widget. A node lifted above it (NativeOverlay) shows in
+// the picture and takes the tap, which reaches the stage, also after the widget is raised again.
+void TestAutomationStage::aNativeViewCoversAllButTheLiftedNode()
+{
+    // An opaque blue widget, as a web view is an opaque picture of its own.
+    struct Cover : QWidget
+    {
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    } cover(m_view.get());
+    cover.setGeometry(0, 0, 400, 300);
+    cover.show();
+    QSignalSpy presses(m_stage.get(), &Stage::pointerDown);
+    const QString refused = m_automation->tapNode("Screen/open").error;
+    QVERIFY2(refused.startsWith("'Screen/open' is covered by the native view"), qPrintable(refused));
+    QCOMPARE(presses.size(), 0);
+    QCOMPARE(SnapshotWriter::capture(m_view.get()).pixelColor(35, 35), QColor(Qt::blue));
+
+    auto *open = dynamic_cast<DisplayObject *>(m_automation->resolve("Screen/open"));
+    auto *overlay = new NativeOverlay(open);
+    for (int round = 0; round < 2; ++round) {
+        overlay->refresh();
+        QVERIFY(overlay->isVisible());
+        const QImage shot = SnapshotWriter::capture(m_view.get());
+        QCOMPARE(shot.pixelColor(35, 35), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(100, 100), QColor(Qt::blue));
+        const AutomationStage::Result result = m_automation->tapNode("Screen/open");
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(presses.size(), round + 1);
+        QCOMPARE(presses.last()[0].toPointF(), QPointF(35, 35));
+        cover.raise(); // shown again later, above the overlay until its next frame
+    }
+    // Nothing covers the node: the stage draws it itself.
+    cover.hide();
+    overlay->refresh();
+    QVERIFY(!overlay->isVisible());
+    // Deleted with its node.
+    QPointer<NativeOverlay> watch(overlay);
+    delete open;
+    QTRY_VERIFY(watch.isNull());
 }
 
 QTEST_MAIN(TestAutomationStage)

@@ -79,6 +79,38 @@ private slots:
         QCOMPARE(result.pixelColor(3, 3), QColor(Qt::white));
     }
 
+    // Files: a .png goes to the PNG reader first, and still decodes when it holds another format.
+    void files_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // null: no such file
+        QTest::addColumn<QSize>("size");       // invalid: a null image
+        QTest::newRow("PNG") << "a.png" << encoded({30, 20}, "PNG") << QSize(30, 20);
+        QTest::newRow("JPEG") << "a.jpg" << encoded({64, 48}, "JPEG") << QSize(64, 48);
+        QTest::newRow("JPEG under a .png name") << "a.PNG" << encoded({64, 48}, "JPEG") << QSize(64, 48);
+        QTest::newRow("not a picture") << "a.png" << QByteArray("<html>no</html>") << QSize();
+        QTest::newRow("no file") << "a.png" << QByteArray() << QSize();
+    }
+    void files()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        if (!bytes.isNull()) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const QImage image = ImageDecoder::decode(dir.filePath(name), QImage::Format_ARGB32_Premultiplied).result();
+        if (size.isValid()) {
+            QCOMPARE(image.size(), size);
+            QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        } else {
+            QVERIFY(image.isNull());
+        }
+    }
+
     void noResultOnceTheContextIsGone()
     {
         auto *context = new QObject;

@@ -142,6 +142,33 @@ private slots:
         QVERIFY2(plays, qPrintable(state));
     }
 
+    // A new user's sample videos are clips the engine decodes (its codecs are the open ones
+    // only), long and large enough to watch: not stand-in test patterns.
+    void everySampleVideoIsAShortClipTheEngineDecodes()
+    {
+        QByteArray feed;
+        HttpClient::shared().get(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/video_list.php")), this,
+                                 [&](const HttpReply &reply) { feed = reply.ok ? reply.body : QByteArray("-"); });
+        QVERIFY(spinUntil([&] { return !feed.isEmpty(); }));
+        const QJsonArray videos = QJsonDocument::fromJson(feed).array();
+        QCOMPARE(videos.size(), 2);
+        StageFixture fixture({800, 480});
+        for (const QJsonValue &video : videos) {
+            const QString id = QString::number(video.toObject().value("id").toInt());
+            WebView view(QRectF(0, 0, 800, 480));
+            view.loadURL(QUrl(m_server.baseUrlString() + QStringLiteral("vimeo/html5holder.html?video=") + id));
+            const QString probe = QStringLiteral("(function () { var v = document.getElementById('player');"
+                                                 " return v && v.readyState >= 1 ? [v.videoWidth, v.videoHeight, v.duration].join(' ') : ''; })()");
+            QString shape;
+            spinUntil([&] { return !(shape = evaluate(view, probe).toString()).isEmpty(); }, 20000);
+            const QStringList parts = shape.split(' ');
+            QVERIFY2(parts.size() == 3, qPrintable(id + ": " + shape));
+            QVERIFY2(parts[0].toInt() >= 640 && parts[1].toInt() >= 360, qPrintable(id + ": " + shape));
+            const double seconds = parts[2].toDouble();
+            QVERIFY2(seconds >= 5 && seconds <= 10, qPrintable(id + ": " + shape));
+        }
+    }
+
     void backKeyReachesTheStageFromThePage()
     {
         StageFixture fixture({800, 480});

@@ -1,6 +1,7 @@
 #include "AutomationStage.h"
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/NativeOverlay.h"
 #include "platform/display/NodeBounds.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
@@ -222,14 +223,33 @@ QPointF AutomationStage::toViewport(QPointF windowPos) const
     return QPointF(m_view->viewport()->mapFrom(m_view->window(), windowPos.toPoint()));
 }
 
-void AutomationStage::sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons)
+QWidget *AutomationStage::widgetAt(QPointF windowPos) const
 {
     QWidget *viewport = m_view->viewport();
-    const QPointF local = toViewport(windowPos);
-    const QPointF global = QPointF(viewport->mapToGlobal(local.toPoint()));
+    QWidget *hit = m_view->window()->childAt(windowPos.toPoint());
+    if (!hit || hit == viewport || viewport->isAncestorOf(hit))
+        return viewport;
+    return hit;
+}
+
+void AutomationStage::sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons)
+{
+    // As a finger: the widget under the press takes it and, while the button is down, the
+    // moves and the release wherever they go.
+    QWidget *target = nullptr;
+    if (type == QEvent::MouseButtonPress || !m_pressed)
+        target = widgetAt(windowPos);
+    else
+        target = m_pressed;
+    if (type == QEvent::MouseButtonPress)
+        m_pressed = target;
+    else if (type == QEvent::MouseButtonRelease)
+        m_pressed = nullptr;
+    const QPointF local = QPointF(target->mapFrom(m_view->window(), windowPos.toPoint()));
+    const QPointF global = QPointF(target->mapToGlobal(local.toPoint()));
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(QEvent::Type(type), local, local, global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    QApplication::sendEvent(target, &event);
 }
 
 AutomationStage::Result AutomationStage::tapNode(const QString &path)
@@ -250,6 +270,15 @@ AutomationStage::Result AutomationStage::tapNode(const QString &path)
         return {{}, QStringLiteral("nothing at '%1' (%2, %3) takes a press").arg(path).arg(centre.x()).arg(centre.y())};
     if (!isAncestor(item, target) && !isAncestor(target, item))
         return {{}, QStringLiteral("'%1' is covered by '%2' at (%3, %4)").arg(path, pathOf(target)).arg(centre.x()).arg(centre.y())};
+    // A native view laid over the stage (a web view) covers every node that is not lifted above it.
+    QWidget *touched = widgetAt(centre);
+    if (touched != m_view->viewport() && !NativeOverlay::isOverlay(touched)) {
+        QWidget *cover = touched;
+        while (cover->parentWidget() && cover->parentWidget() != m_view)
+            cover = cover->parentWidget();
+        return {{}, QStringLiteral("'%1' is covered by the native view %2 at (%3, %4)")
+                        .arg(path, QString::fromLatin1(cover->metaObject()->className())).arg(centre.x()).arg(centre.y())};
+    }
     return tapPoint(centre);
 }
 

@@ -10,11 +10,14 @@
 #include <optional>
 
 class QGraphicsItem;
+class QWidget;
 class StageView;
 
 // What the automation channel does with the display: reads the display tree and sends real
-// input through the window (mouse events to the view's viewport, key events to the view), so
-// every press goes through the same hit-testing as a finger. Knows nothing of screens.
+// input through the window (mouse events to the widget a finger would touch there: the view's
+// viewport, or a native view laid over it such as a web view, or a node lifted above those;
+// key events to the view), so every press goes through the same hit-testing as a finger.
+// Knows nothing of screens.
 //
 // A node's path is the names from the stage root joined by "/"; an unnamed node is written
 // "#<index>" (its index among its parent's children). The stage root's path is "".
@@ -64,9 +67,13 @@ public:
 
 private:
     QPointF toViewport(QPointF windowPos) const;
+    // The widget at that point of the window that takes the pointer: the stage's viewport, an
+    // overlay that hands it on to the stage (NativeOverlay), or a native view over the stage.
+    QWidget *widgetAt(QPointF windowPos) const;
     void sendMouse(int type, QPointF windowPos, Qt::MouseButtons buttons);
     QString hiddenReason(const QGraphicsItem *item) const;
 
     QPointer<StageView> m_view;
     bool m_held = false; // the button is down after a drag with hold
+    QPointer<QWidget> m_pressed; // the widget that took the press gets the moves and the release
 };

@@ -99,6 +99,10 @@ void StageView::setupViewport(QWidget *viewport)
 {
     QGraphicsView::setupViewport(viewport);
     viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
+    // drawBackground() covers the whole viewport on every frame (a full-viewport update): the
+    // widget's own fill of its background before it would be a second full-screen fill.
+    if (!qobject_cast<GpuViewport *>(viewport))
+        viewport->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void StageView::drawBackground(QPainter *painter, const QRectF &rect)

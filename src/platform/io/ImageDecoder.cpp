@@ -1,6 +1,7 @@
 #include "ImageDecoder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPromise>
@@ -13,7 +14,18 @@ QFuture<QImage> ImageDecoder::decode(const QString &path, QImage::Format format)
     QFuture<QImage> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path, format] {
-        QImage image(path);
+        // A PNG goes straight to the built-in reader: asking every image plugin whether it reads
+        // the format would load them all, the SVG one with its library, on the first decode.
+        QImage image;
+        QFile file(path);
+        if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && file.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&file, "png");
+            reader.setAutoDetectImageFormat(false);
+            image = reader.read();
+            file.close();
+        }
+        if (image.isNull())
+            image = QImage(path); // any other format, also one under a .png name
         if (format != QImage::Format_Invalid && !image.isNull() && image.format() != format)
             image.convertTo(format);
         promise->addResult(std::move(image));
@@ -25,6 +37,11 @@ QFuture<QImage> ImageDecoder::decode(const QString &path, QImage::Format format)
 void ImageDecoder::decode(const QString &path, QObject *context, std::function<void(const QImage &)> done,
                           QImage::Format format)
 {
+    whenDecoded(decode(path, format), context, std::move(done));
+}
+
+void ImageDecoder::whenDecoded(const QFuture<QImage> &future, QObject *context, std::function<void(const QImage &)> done)
+{
     // The watcher is the context's child: gone with it, so no result reaches a dead object.
     auto *watcher = new QFutureWatcher<QImage>(context);
     QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
@@ -32,7 +49,7 @@ void ImageDecoder::decode(const QString &path, QObject *context, std::function<v
         watcher->deleteLater();
         done(image);
     });
-    watcher->setFuture(decode(path, format));
+    watcher->setFuture(future);
 }
 
 QImage ImageDecoder::decodeBounded(const QByteArray &bytes, qint64 maxPixels)
@@ -57,13 +74,7 @@ void ImageDecoder::decodeData(QByteArray bytes, qint64 maxPixels, QObject *conte
                               std::function<void(const QImage &)> done, std::function<QImage(QImage)> then)
 {
     auto promise = std::make_shared<QPromise<QImage>>();
-    auto *watcher = new QFutureWatcher<QImage>(context);
-    QObject::connect(watcher, &QFutureWatcher<QImage>::finished, context, [watcher, done = std::move(done)] {
-        const QImage image = watcher->result();
-        watcher->deleteLater();
-        done(image);
-    });
-    watcher->setFuture(promise->future());
+    whenDecoded(promise->future(), context, std::move(done));
     promise->start();
     QThreadPool::globalInstance()->start([promise, bytes = std::move(bytes), maxPixels, then = std::move(then)]() mutable {
         QImage image = decodeBounded(bytes, maxPixels);

@@ -18,6 +18,9 @@ public:
     // is gone.
     static void decode(const QString &path, QObject *context, std::function<void(const QImage &)> done,
                        QImage::Format format = QImage::Format_Invalid);
+    // Hands a decode's result to done on context's thread once it is there (at the next turn of
+    // the event loop when it already is); never once context is gone.
+    static void whenDecoded(const QFuture<QImage> &future, QObject *context, std::function<void(const QImage &)> done);
 
     // Decodes bytes that came from outside (a download). A picture whose header declares more
     // than maxPixels pixels is refused before any pixel is decoded; then (when given) runs on the

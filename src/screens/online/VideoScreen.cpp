@@ -6,6 +6,7 @@
 #include "core/StateManager.h"
 #include "platform/io/BuildSettings.h"
 #include "platform/io/Log.h"
+#include "platform/display/NativeOverlay.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Ticker.h"
 #include "platform/webview/WebView.h"
@@ -50,6 +51,9 @@ void VideoScreen::onReady()
     new FilterButton(m_home, {ButtonShadow::filter()});
     react(connect(m_home, &DisplayObject::clicked, this,
                   [] { StateManager::stateNamed(QStringLiteral("VideoSelectionScreen")); }));
+    // The web view is drawn above the whole stage: the button is lifted above it, so a child
+    // without a back key still has a way out while the video plays.
+    new NativeOverlay(m_home);
 
     WebViewLayer::prepare(Global::stage, this, [this] { layerReady(); });
 }
@@ -108,6 +112,7 @@ void VideoScreen::showPlayer()
     }
     if (m_view && !m_view->parentItem())
         addChild(m_view);
+    raiseToTop(m_home);
 }
 
 void VideoScreen::loadFailed()

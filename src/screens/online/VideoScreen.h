@@ -11,7 +11,8 @@ class WebViewBridge;
 
 // Plays one online video: the server's player page in a web view over the whole screen,
 // told through the message bridge which video to play. The loading overlay, with the home
-// button above it, stays until the page says its player is ready; a page that reports an
+// button above it, stays until the page says its player is ready; the home button stays
+// above the page too (NativeOverlay); a page that reports an
 // error, or is not ready within READY_TIMEOUT_MS, gives the no-connection dialog instead.
 class VideoScreen : public State
 {
