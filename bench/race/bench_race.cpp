@@ -1,7 +1,10 @@
 // The race's costs, printed as figures for run.sh:
 //   bench_race frames   - median and worst time of a race frame (race step, 3D scene, overlay,
-//                         shown in the window) and the median of an empty frame (clear and
-//                         show) of the same GPU context, taken in turn, at the window's size
+//                         shown in the window) and the median of an empty frame of the same
+//                         GPU context (the window cleared and shown, nothing painted: no scene,
+//                         no 3D frame), taken in turn, at the window's size
+//   bench_race cpu      - the process's CPU time (every thread, the software renderer's too)
+//                         over the wall time of 10 s of race in real time, and the frames shown
 //   bench_race build    - building Track3's race up to its first drawn frame, and decoding that
 //                         track's spritesheets alone
 //   bench_race memory   - peak resident memory of a whole Track3 race, and the decoded bytes of
@@ -22,6 +25,7 @@
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
 #include "platform/display/StageView.h"
+#include "platform/io/Memory.h"
 #include "platform/io/Storage.h"
 #include "platform/io/Ticker.h"
 #include "screens/race/GameScreen.h"
@@ -29,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <vector>
 #include <functional>
+#include <time.h>
 
 namespace {
 
@@ -64,6 +70,9 @@ long peakKb()
     return 0;
 }
 
+// In real time the Ticker runs from its own timer; otherwise spinning moves it by hand.
+bool realTime = false;
+
 bool spin(const std::function<bool()> &done, int limitMs = 60000)
 {
     QElapsedTimer wall;
@@ -71,11 +80,40 @@ bool spin(const std::function<bool()> &done, int limitMs = 60000)
     while (!done()) {
         if (wall.elapsed() > limitMs)
             return false;
-        Ticker::instance().advance(1);
-        QCoreApplication::processEvents();
+        if (!realTime)
+            Ticker::instance().advance(1);
+        QCoreApplication::processEvents(realTime ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     return true;
 }
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Takes over a paint of the view's viewport: clears it and paints nothing else.
+class EmptyPaint : public QObject
+{
+public:
+    explicit EmptyPaint(int *paints) : m_paints(paints) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QPainter(widget).fillRect(widget->rect(), QColor(0x79F4F6));
+        ++*m_paints;
+        return true;
+    }
+
+private:
+    int *m_paints;
+};
 
 // The app's shipped content on a real stage in a shown window, as start-up leaves it.
 class RaceWorld
@@ -84,8 +122,12 @@ public:
     RaceWorld()
     {
         qputenv("BRAMBLE_STORAGE", m_storage.path().toUtf8());
-        Ticker::instance().setManual();
+        if (realTime)
+            Ticker::instance().startRealTime();
+        else
+            Ticker::instance().setManual();
         m_view = std::make_unique<StageView>(&m_stage);
+        QObject::connect(m_view.get(), &StageView::painted, [this] { ++m_paints; });
         m_view->showOnDevice();
         Save::init();
         const QSize size = m_view->viewport()->size();
@@ -104,11 +146,12 @@ public:
         QObject::connect(AssetLibraryManager::getInstance(), &AssetLibraryManager::complete, [&libraries] { libraries = true; });
         AssetLibraryManager::load();
         spin([&libraries] { return libraries; });
-        auto *viewport = qobject_cast<GpuViewport *>(m_view->viewport());
-        spin([viewport] { return viewport && viewport->isInitialised(); });
+        // The window opens on a raster viewport; asking for the proxy puts the GPU one in.
         Global::stage3DManager = Stage3DManager::getStage3DManager(&m_stage);
         Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
         spin([] { return Global::stage3DProxy->hasContext(); });
+        auto *viewport = qobject_cast<GpuViewport *>(m_view->viewport());
+        spin([viewport] { return viewport && viewport->isInitialised(); });
         Global::currentTrack = std::make_shared<Track>(TRACK, 30, 10);
         Global::contestant1 = std::make_shared<Contestant>();
         Global::contestant1->setDogID(3);
@@ -129,9 +172,40 @@ public:
         present();
     }
 
+    // Asks for a paint and waits until it has happened: a repaint may be held back until the
+    // window has shown the frame before.
     void present()
     {
-        m_view->viewport()->repaint();
+        const int before = m_paints;
+        m_view->viewport()->update();
+        waitForPaint(before);
+    }
+
+    // Nothing painted: the view's paint is taken over and only clears the window in the sky's
+    // colour, so the same context is cleared and shown with no scene and no 3D frame.
+    void presentEmpty()
+    {
+        QWidget *viewport = m_view->viewport();
+        EmptyPaint empty(&m_paints);
+        viewport->installEventFilter(&empty);
+        QElapsedTimer timer;
+        timer.start();
+        const int before = m_paints;
+        viewport->update();
+        waitForPaint(before);
+        m_emptyMs = timer.nsecsElapsed() / 1e6;
+        viewport->removeEventFilter(&empty);
+    }
+    int paints() const { return m_paints; }
+    double emptyMs() const { return m_emptyMs; }
+    StageView *view() const { return m_view.get(); }
+
+    void waitForPaint(int before)
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (m_paints == before && wait.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         finishGpu();
     }
 
@@ -148,6 +222,8 @@ private:
     QTemporaryDir m_storage;
     Stage m_stage;
     std::unique_ptr<StageView> m_view;
+    double m_emptyMs = 0;
+    int m_paints = 0;
 };
 
 double median(std::vector<double> values)
@@ -164,23 +240,50 @@ int frames()
     spin([race] { return race->phase() == GameScreen::Phase::Running; });
     for (int i = 0; i < 24; ++i)
         world.frame();
-    // Race frames and empty ones (the same context cleared and shown, nothing drawn) in turn,
-    // so that both see the same machine.
+    // Race frames and empty ones (the same context cleared and shown, nothing painted) in
+    // turn, so that both see the same machine.
     std::vector<double> raceMs;
     std::vector<double> emptyMs;
     QElapsedTimer timer;
+    const int paintsBefore = world.paints();
     for (int i = 0; i < 150 && race->phase() == GameScreen::Phase::Running; ++i) {
         timer.start();
         world.frame();
         raceMs.push_back(timer.nsecsElapsed() / 1e6);
-        timer.start();
-        proxy->renderFrame([] {});
-        world.present();
-        emptyMs.push_back(timer.nsecsElapsed() / 1e6);
+        world.presentEmpty();
+        emptyMs.push_back(world.emptyMs());
+    }
+    (void)proxy;
+    // Both kinds must have reached the window, or the figures mean nothing.
+    const int shown = world.paints() - paintsBefore;
+    if (shown < int(raceMs.size() + emptyMs.size())) {
+        std::fprintf(stderr, "frames not shown: %d of %zu\n", shown, raceMs.size() + emptyMs.size());
+        return 1;
     }
     print("empty_frame_ms", median(emptyMs));
     print("race_frame_ms", median(raceMs));
     print("race_frame_max_ms", *std::max_element(raceMs.begin(), raceMs.end()));
+    return 0;
+}
+
+int cpu()
+{
+    realTime = true;
+    RaceWorld world;
+    GameScreen *race = world.enterRace();
+    spin([race] { return race->phase() == GameScreen::Phase::Running; });
+    int painted = 0;
+    QObject::connect(world.view(), &StageView::painted, [&painted] { ++painted; });
+    QElapsedTimer wall;
+    const double cpuStart = processCpuSeconds();
+    wall.start();
+    while (wall.elapsed() < 10000 && race->phase() == GameScreen::Phase::Running)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double cpuSeconds = processCpuSeconds() - cpuStart;
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    print("race_cpu_cores", cpuSeconds / wallSeconds);
+    print("race_fps", painted / wallSeconds);
+    print("race_wall_s", wallSeconds);
     return 0;
 }
 
@@ -269,6 +372,7 @@ int bare()
 
 int main(int argc, char **argv)
 {
+    Memory::returnBigBlocks(); // as the app's main does
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bramble"));
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
@@ -281,6 +385,8 @@ int main(int argc, char **argv)
         return build();
     if (mode == QLatin1String("memory"))
         return memory();
-    std::fprintf(stderr, "usage: bench_race frames|build|memory|bare\n");
+    if (mode == QLatin1String("cpu"))
+        return cpu();
+    std::fprintf(stderr, "usage: bench_race frames|build|memory|cpu|bare\n");
     return 2;
 }

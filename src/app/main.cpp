@@ -3,6 +3,7 @@
 #include "DevRace.h"
 #include "Preloader.h"
 #include "platform/io/Log.h"
+#include "platform/io/Memory.h"
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
@@ -56,6 +57,7 @@ void quitWhenReached(StageView &view, Bramble &entry)
 
 int main(int argc, char **argv)
 {
+    Memory::returnBigBlocks();
     // The web engine refuses to start as root unless its sandbox is off (CI runs as root).
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

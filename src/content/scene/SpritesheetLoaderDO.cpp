@@ -73,14 +73,14 @@ std::shared_ptr<SpritesheetObjectDO> SpritesheetLoaderDO::make(const QString &na
         size = QSize(powerOfTwoAtLeast(size.width()), powerOfTwoAtLeast(size.height()));
     QImage picture(size, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     picture.fill(transparent ? QColor(Qt::transparent) : QColor(Qt::black));
+    // Bottom-centred, so a prop's foot stands at the bottom middle of its picture.
+    const QRect content(QPoint(size.width() / 2 - source.width() / 2, size.height() - source.height()), source.size());
     if (!size.isEmpty()) {
-        // Bottom-centred, so a prop's foot stands at the bottom middle of its picture.
-        const QPoint at(size.width() / 2 - source.width() / 2, size.height() - source.height());
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(at, m_image, source);
+        painter.drawImage(content.topLeft(), m_image, source);
     }
-    auto object = std::make_shared<SpritesheetObjectDO>(std::move(picture), record, name);
+    auto object = std::make_shared<SpritesheetObjectDO>(std::move(picture), record, name, content & picture.rect());
     if (cache)
         m_cache.insert(name, object);
     return object;

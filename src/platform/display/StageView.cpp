@@ -107,9 +107,13 @@ void StageView::setupViewport(QWidget *viewport)
 
 void StageView::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    QGraphicsView::drawBackground(painter, rect);
     Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
-    if (proxy && proxy->viewport() == viewport())
+    const bool slot = proxy && proxy->viewport() == viewport();
+    // A frame of the GPU slot covers the whole view: the black beneath it would never be seen,
+    // and on a software renderer filling it is a whole-screen pass for nothing.
+    if (!slot || !proxy->showsFrame())
+        QGraphicsView::drawBackground(painter, rect);
+    if (slot)
         proxy->paintFrame(painter);
 }
 

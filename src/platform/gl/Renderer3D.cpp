@@ -13,16 +13,19 @@ attribute vec2 a_corner;
 uniform mat4 u_projection;
 uniform mat4 u_modelView;
 uniform vec2 u_size;
+uniform vec2 u_offset;
+uniform vec4 u_uvRect;
 uniform float u_billboard;
 varying vec2 v_uv;
 void main() {
-    v_uv = vec2(a_corner.x + 0.5, 0.5 - a_corner.y);
+    v_uv = u_uvRect.xy + vec2(a_corner.x + 0.5, 0.5 - a_corner.y) * u_uvRect.zw;
+    vec2 corner = u_offset + a_corner * u_size;
     vec4 p;
     if (u_billboard > 0.5) {
         p = u_modelView * vec4(0.0, 0.0, 0.0, 1.0);
-        p.xy += a_corner * u_size;
+        p.xy += corner;
     } else {
-        p = u_modelView * vec4(a_corner.x * u_size.x, 0.0, a_corner.y * u_size.y, 1.0);
+        p = u_modelView * vec4(corner.x, 0.0, corner.y, 1.0);
     }
     gl_Position = u_projection * p;
 }
@@ -180,9 +183,16 @@ void Renderer3D::draw(TextureMaterial *material, const QMatrix4x4 &projection, c
     if (!texture)
         return;
     texture->bind(0);
+    // Only the part of the rectangle that has pixels: the same picture, less to fill.
+    const QRectF part = material->contentFraction();
+    const QRectF uv = material->textureRect();
+    const QVector2D full(float(size.width()), float(size.height()));
+    const QVector2D offset(float(part.center().x() - 0.5) * full.x(), float(0.5 - part.center().y()) * full.y());
     m_program->setUniformValue("u_projection", projection);
     m_program->setUniformValue("u_modelView", modelView);
-    m_program->setUniformValue("u_size", QVector2D(float(size.width()), float(size.height())));
+    m_program->setUniformValue("u_size", QVector2D(float(part.width()), float(part.height())) * full);
+    m_program->setUniformValue("u_offset", offset);
+    m_program->setUniformValue("u_uvRect", QVector4D(float(uv.x()), float(uv.y()), float(uv.width()), float(uv.height())));
     m_program->setUniformValue("u_billboard", billboard ? 1.0f : 0.0f);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

@@ -115,6 +115,11 @@ void Stage3DProxy::endFrame()
     m_fbo->release();
     m_hasFrame = true;
     m_frameImage = QImage();
+    if (m_releaseAfterFrame) {
+        m_releaseAfterFrame = false;
+        m_hasFrame = false;
+        m_fbo.reset();
+    }
     doneCurrent();
     if (m_visible && m_viewport)
         m_viewport->update();
@@ -136,17 +141,40 @@ QImage Stage3DProxy::frameImage()
         const bool wasCurrent = QOpenGLContext::currentContext() == (m_viewport ? m_viewport->context() : nullptr);
         if (!wasCurrent && !makeCurrent())
             return {};
-        // Opaque: whatever was not drawn reads as black.
-        m_frameImage = m_fbo->toImage().convertToFormat(QImage::Format_RGB32);
+        // Read into one image and turned and made opaque in place (whatever was not drawn reads
+        // as black): at 1920 x 1080 each further copy would be another 8 MB.
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        GLint bound = 0; // a paint may be reading it with its own framebuffer bound
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        QImage image(m_fbo->size(), QImage::Format_RGBA8888_Premultiplied);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+        gl->glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        image.mirror();
+        image.convertTo(QImage::Format_RGBX8888);
+        m_frameImage = image;
         if (!wasCurrent)
             doneCurrent();
     }
     return m_frameImage;
 }
 
+void Stage3DProxy::releaseFrame()
+{
+    if (m_drawing) { // asked for by the frame's own listeners: the frame still draws into it
+        m_releaseAfterFrame = true;
+        return;
+    }
+    clear();
+    if (m_fbo && makeCurrent()) {
+        m_fbo.reset();
+        doneCurrent();
+    }
+}
+
 void Stage3DProxy::paintFrame(QPainter *painter)
 {
-    if (!m_visible || !m_hasFrame || !m_fbo || m_drawing)
+    if (!showsFrame())
         return;
     painter->beginNativePainting();
     if (!m_blitter) {

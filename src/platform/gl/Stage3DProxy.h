@@ -59,6 +59,11 @@ public:
     QImage frameImage();
     // Draws the last frame over the whole viewport with the view's painter (in its paint).
     void paintFrame(QPainter *painter);
+    // Whether paintFrame draws a frame (over the whole viewport) now.
+    bool showsFrame() const { return m_visible && m_hasFrame && m_fbo && !m_drawing; }
+    // Drops the last frame and its framebuffer (made again by the next frame); asked for while a
+    // frame draws, once that frame ends.
+    void releaseFrame();
 
     void attach(GpuViewport *viewport);
     void fail();
@@ -83,6 +88,7 @@ private:
     bool m_failed = false;
     bool m_hasFrame = false;
     bool m_drawing = false;
+    bool m_releaseAfterFrame = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
     QImage m_frameImage;

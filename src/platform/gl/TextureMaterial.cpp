@@ -4,8 +4,23 @@
 #include <QOpenGLTexture>
 
 TextureMaterial::TextureMaterial(QImage image, bool alphaBlending, QObject *parent)
-    : QObject(parent), m_image(std::move(image)), m_size(m_image.size()), m_alphaBlending(alphaBlending)
+    : QObject(parent), m_image(std::move(image)), m_size(m_image.size()), m_content(QPoint(0, 0), m_size),
+      m_alphaBlending(alphaBlending)
 {
+}
+
+void TextureMaterial::setContent(QRect content)
+{
+    if (!m_texture)
+        m_content = content & QRect(QPoint(0, 0), m_size);
+}
+
+QRectF TextureMaterial::contentFraction() const
+{
+    if (m_size.isEmpty() || m_content.isEmpty())
+        return {0, 0, 1, 1};
+    return {double(m_content.x()) / m_size.width(), double(m_content.y()) / m_size.height(),
+            double(m_content.width()) / m_size.width(), double(m_content.height()) / m_size.height()};
 }
 
 TextureMaterial::~TextureMaterial()
@@ -19,8 +34,14 @@ QOpenGLTexture *TextureMaterial::texture()
         return m_texture.get();
     if (m_image.isNull() || !QOpenGLContext::currentContext())
         return nullptr;
+    // Only the part with pixels, where textures of any size may repeat and have mip-maps; else
+    // the whole image, of which the objects show that part.
+    const bool whole = m_content == m_image.rect() || m_content.isEmpty();
+    const bool cropped = !whole && !repeat && QOpenGLTexture::hasFeature(QOpenGLTexture::NPOTTextures);
+    const QImage pixels = cropped ? m_image.copy(m_content) : m_image;
+    m_textureRect = cropped || whole ? QRectF(0, 0, 1, 1) : contentFraction();
     // Straight (not premultiplied) alpha: the shader blends with SRC_ALPHA.
-    m_texture = std::make_unique<QOpenGLTexture>(m_image.convertToFormat(QImage::Format_RGBA8888),
+    m_texture = std::make_unique<QOpenGLTexture>(pixels.convertToFormat(QImage::Format_RGBA8888),
                                                  mipmap ? QOpenGLTexture::GenerateMipMaps
                                                         : QOpenGLTexture::DontGenerateMipMaps);
     if (smooth) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRectF>
 #include <memory>
 
 class QOpenGLTexture;
@@ -9,6 +10,9 @@ class QOpenGLTexture;
 // A texture material of the 3D scene: one image, uploaded once as one GPU texture that every
 // object using the material shares. Smoothing (linear filtering), repeat and mip-maps are
 // chosen when it is made; alpha blending makes it draw after the opaque objects, far to near.
+// A material may name the part of its image that holds pixels (the rest is transparent
+// margin): objects then draw only that part, and where the GPU takes textures of any size the
+// texture holds only that part.
 class TextureMaterial : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,13 @@ public:
     bool alphaBlending() const { return m_alphaBlending; }
     const QImage &image() const { return m_image; }
     QSize size() const { return m_size; }
+    // Before the upload: the part of the image that holds pixels, in image pixels.
+    void setContent(QRect content);
+    // That part as fractions of the image (image coordinates, y down): what an object draws of
+    // its rectangle.
+    QRectF contentFraction() const;
+    // That part in texture coordinates (v down), once uploaded.
+    QRectF textureRect() const { return m_textureRect; }
 
     // The GPU texture, uploaded on first use; needs a current context. Null when there is none.
     QOpenGLTexture *texture();
@@ -32,6 +43,8 @@ public:
 private:
     QImage m_image;
     QSize m_size;
+    QRect m_content;
+    QRectF m_textureRect{0, 0, 1, 1};
     bool m_alphaBlending;
     std::unique_ptr<QOpenGLTexture> m_texture;
 };

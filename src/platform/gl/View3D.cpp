@@ -5,6 +5,7 @@
 #include "Renderer3D.h"
 #include "Sprite3D.h"
 #include "TextureMaterial.h"
+#include "ViewFrustum.h"
 
 #include <QOpenGLContext>
 #include <algorithm>
@@ -66,12 +67,15 @@ int View3D::uploadMaterials()
 bool View3D::render()
 {
     m_drawn = 0;
+    m_culled = 0;
     if (!QOpenGLContext::currentContext() || m_width <= 0 || m_height <= 0 || !m_renderer->ensureReady())
         return false;
     const QMatrix4x4 projection = m_camera->projection(double(m_width) / m_height);
     const QMatrix4x4 view = m_camera->viewMatrix();
 
-    // Walk the scene once: opaque planes straight away, billboards collected for sorting.
+    // Walk the scene once: opaque planes straight away, billboards collected for sorting; what
+    // the camera cannot see is left out.
+    const ViewFrustum frustum(projection);
     std::vector<std::pair<Plane3D *, QMatrix4x4>> planes;
     std::vector<Billboard> billboards;
     std::vector<std::pair<const Object3D *, QMatrix4x4>> stack{{m_scene, view * localMatrix(m_scene)}};
@@ -82,10 +86,19 @@ bool View3D::render()
             if (!child->visible())
                 continue;
             const QMatrix4x4 childMatrix = modelView * localMatrix(child);
-            if (auto *plane = qobject_cast<Plane3D *>(child))
-                planes.emplace_back(plane, childMatrix);
-            else if (auto *sprite = qobject_cast<Sprite3D *>(child))
-                billboards.push_back({sprite, childMatrix.map(QVector3D()), childMatrix.column(0).toVector3D().length()});
+            if (auto *plane = qobject_cast<Plane3D *>(child)) {
+                if (frustum.seesPlane(childMatrix, QSizeF(plane->width(), plane->height())))
+                    planes.emplace_back(plane, childMatrix);
+                else
+                    ++m_culled;
+            } else if (auto *sprite = qobject_cast<Sprite3D *>(child)) {
+                const QVector3D centre = childMatrix.map(QVector3D());
+                const double scale = childMatrix.column(0).toVector3D().length();
+                if (frustum.seesBillboard(centre, QSizeF(sprite->width() * scale, sprite->height() * scale)))
+                    billboards.push_back({sprite, centre, scale});
+                else
+                    ++m_culled;
+            }
             if (!child->children().empty())
                 stack.emplace_back(child, childMatrix);
         }
@@ -104,8 +117,6 @@ bool View3D::render()
                      [](const Billboard &a, const Billboard &b) { return a.viewCentre.z() < b.viewCentre.z(); });
     bool blending = false;
     for (const Billboard &b : billboards) {
-        if (b.viewCentre.z() > 0)
-            continue; // behind the camera
         const bool blend = b.sprite->material() && b.sprite->material()->alphaBlending();
         if (blend != blending) {
             m_renderer->setBlending(blend);

@@ -39,8 +39,9 @@ public:
     int uploadMaterials();
     // Draws the scene; returns false (drawing nothing) when no context is current.
     bool render();
-    // Objects drawn by the last render.
+    // Objects drawn by the last render, and those it left out as out of the camera's sight.
     int drawnCount() const { return m_drawn; }
+    int culledCount() const { return m_culled; }
 
     // Frees every material and the GL resources; call with the context current.
     void dispose();
@@ -53,4 +54,5 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_drawn = 0;
+    int m_culled = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/display/Bitmap.h"
 #include "ui/Layout.h"
 
+#include <algorithm>
 
 VideoHolder::VideoHolder(QGraphicsItem *parent) : DisplayObject(parent)
 {
@@ -53,18 +54,21 @@ void VideoHolder::pictureArrived(QImage image)
         return;
     }
 
-    // The play symbol goes into the picture's own pixels, centred.
+    // The play symbol goes into the picture's own pixels, centred, at the size it has in the
+    // tile: the picture is then fitted into the tile, which the screen's scale already scales,
+    // so the symbol is undone by the fit and shows at the same size whatever the picture's width.
+    Clip *holder = m_clip->childClip(QStringLiteral("video_holder"));
+    const QSizeF box = holder->mapRectToParent(holder->bounds()).size();
+    const double fit = std::min(box.width() / image.width(), box.height() / image.height());
     std::unique_ptr<Clip> icon(AssetLibraryManager::getMC(QStringLiteral("scenes"), QStringLiteral("PlayerIcon")));
     QTransform place;
     place.translate(image.width() / 2, image.height() / 2);
-    place.scale(s, s);
+    place.scale(1 / fit, 1 / fit);
     icon->drawOnto(image, place);
 
     auto *picture = new Bitmap(image);
     picture->setName(QStringLiteral("picture"));
     picture->setSmoothing(true);
-    Clip *holder = m_clip->childClip(QStringLiteral("video_holder"));
-    const QSizeF box = holder->mapRectToParent(holder->bounds()).size();
     fitArea(picture, QRectF(QPointF(0, 0), box));
     m_clip->addChild(picture);
     BitmapFile::clearBitmapOnRemoval(picture);

@@ -33,13 +33,7 @@
 
 namespace {
 
-int nextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
+constexpr int SKY_SIDE = 4;
 
 QString childName(QGraphicsItem *item)
 {
@@ -146,8 +140,9 @@ void GameScreen::overlayReady()
     Stage3DProxy *proxy = Global::stage3DProxy;
     const bool current = proxy && proxy->makeCurrent();
     createView();
-    buildGround();
+    // The props first: their sheets are gone before the ground is drawn.
     createObjects();
+    buildGround();
     placeCamera();
     if (current) {
         uploadScene();
@@ -171,8 +166,10 @@ void GameScreen::createView()
     _view = new View3D(_camera, this);
     const int w = int(Global::stage->stageWidth());
     const int h = int(Global::stage->stageHeight());
+    // One colour stretched over the whole view: a few pixels show it as well as a texture of
+    // the view's size would (2048 x 2048 at 1920 x 1080, 16 MB), and cost nothing to hold.
     // In the texture's own byte order, so the upload needs no converted copy.
-    QImage sky(nextPowerOfTwo(w), nextPowerOfTwo(h), QImage::Format_RGBA8888);
+    QImage sky(SKY_SIDE, SKY_SIDE, QImage::Format_RGBA8888);
     sky.fill(QColor(0x79F4F6));
     m_background = _view->createMaterial(std::move(sky), false);
     m_background->mipmap = false; // always drawn at the view's size
@@ -192,15 +189,18 @@ void GameScreen::buildGround()
             _track->childAt(i)->setOpacity(0);
     }
     const double clipW = _track->width();
-    const QSize size(int(clipW * m_s), int(_track->height() * m_s));
-    QImage ground = _track->drawToImage(size, QTransform::fromScale(m_s, m_s), QColor(0x669933));
-    ground.convertTo(QImage::Format_RGBA8888); // in place, and the tiles then upload without a copy
     const int n = int(8 * m_s);
     const int t = int(clipW * m_s / n);
     const SceneMapping mapping = SceneMapping::forClip(m_s, clipW, _track->height());
+    // Drawn one row of tiles at a time (the whole ground at once would be 16 MB at race scale 1);
+    // each row is the same pixels as that band of the whole picture.
     for (int r = 0; r < n; ++r) {
+        QImage row = _track->drawToImage(QSize(int(clipW * m_s), t),
+                                         QTransform::fromScale(m_s, m_s) * QTransform::fromTranslate(0, -r * t),
+                                         QColor(0x669933));
+        row.convertTo(QImage::Format_RGBA8888); // in place, and the tiles then upload without a copy
         for (int c = 0; c < n; ++c) {
-            TextureMaterial *tile = _view->createMaterial(ground.copy(c * t, r * t, t, t), false);
+            TextureMaterial *tile = _view->createMaterial(row.copy(c * t, 0, t, t), false);
             tile->texture();
             auto *plane = new Plane3D(tile, t, t);
             plane->setPosition(QVector3D(float(-mapping.halfW + t / 2 + c * t), float(SceneMapping::GROUND_Y),
@@ -216,10 +216,13 @@ GameScreen::CachedMaterial GameScreen::materialFor(QHash<QString, CachedMaterial
 {
     if (cache.contains(frame))
         return cache.value(frame);
-    const auto picture = scene::SpritesheetManager::getObjectByName(sheet, frame, true);
+    // Not kept by the sheet as well: the material is the cache, and the picture goes as soon as
+    // its texture is made instead of staying with the sheet until the sheet goes.
+    const auto picture = scene::SpritesheetManager::getObjectByName(sheet, frame, true, true, false);
     if (cache.contains(picture->name()))
         return cache.value(picture->name());
     CachedMaterial made{_view->createMaterial(picture->bitmap(), true), picture->bitmap().size()};
+    made.material->setContent(picture->content());
     made.material->texture();
     cache.insert(picture->name(), made);
     return made;
@@ -466,18 +469,28 @@ void GameScreen::endRace()
     Stage3DProxy *proxy = Global::stage3DProxy;
     QImage last;
     if (proxy) {
-        proxy->renderFrame([this] { _view->render(); });
+        proxy->renderFrame([this] {
+            // Nothing is drawn after this frame: the scene's textures go before it is read back,
+            // so that the picture (and its texture on the stage) never comes on top of them.
+            if (_view->render())
+                _view->dispose();
+        });
         last = proxy->frameImage();
     }
     if (last.isNull()) {
         last = QImage(int(_stageWidth), int(_stageHeight), QImage::Format_RGB32);
         last.fill(Qt::black);
     }
-    m_endFrame = new Bitmap(last.copy(0, 0, _view->width(), _view->height()));
+    const QRect shown(0, 0, _view->width(), _view->height());
+    // The frame itself when it is the view's size (it is shared, not copied).
+    m_endFrame = new Bitmap(last.rect() == shown ? last : last.copy(shown));
     m_endFrame->setName(QStringLiteral("endFrame"));
     addChildAt(m_endFrame, 0);
-    if (proxy)
+    if (proxy) {
         proxy->setVisible(false);
+        // The frozen picture stands in for it: its framebuffer (16 MB at 1920 x 1080) can go.
+        proxy->releaseFrame();
+    }
     setPhase(Phase::Ended);
     Log::line(QStringLiteral("[ GameScreen ] Race over on %1: %2 sausages").arg(m_trackName).arg(score));
 

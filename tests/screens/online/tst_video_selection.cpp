@@ -33,6 +33,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QStringList titles(VideoSelectionScreen *screen)
@@ -112,9 +114,27 @@ private slots:
         const QRectF pictureRect = tiles[0]->picture()->mapRectToParent(tiles[0]->picture()->boundingRect());
         QVERIFY(pictureRect.width() <= boxRect.width() + 1 && pictureRect.height() <= boxRect.height() + 1);
         QVERIFY(qAbs(pictureRect.width() - boxRect.width()) < 1 || qAbs(pictureRect.height() - boxRect.height()) < 1);
-        // The play symbol is in the picture's pixels: its centre is no longer the thumbnail's.
-        const QImage image = tiles[0]->picture()->image();
-        QVERIFY(!image.isNull());
+        // The play symbol is in the picture's pixels, and shows at its own size at the screen's
+        // scale, whatever the picture's width: what differs from the thumbnail is the symbol.
+        const QImage image = tiles[0]->picture()->image().convertToFormat(QImage::Format_RGB32);
+        const QImage thumbnail = QImage(QStringLiteral(BRAMBLE_SOURCE_DIR "/server/sample/bramble-ball.jpg"))
+                                     .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), thumbnail.size());
+        QRect stamped;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = thumbnail.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 90)
+                    stamped |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!stamped.isEmpty());
+        QVERIFY(qAbs(stamped.center().x() - image.width() / 2) <= 2 && qAbs(stamped.center().y() - image.height() / 2) <= 2);
+        std::unique_ptr<Clip> icon(AssetLibraryManager::getMC("scenes", "PlayerIcon"));
+        const double shown = tiles[0]->picture()->mapRectToScene(QRectF(stamped)).width();
+        const double expected = icon->bounds().width() * Global::scaleFactor;
+        QVERIFY2(qAbs(shown - expected) <= expected * 0.15,
+                 qPrintable(QStringLiteral("play symbol %1 px wide on screen, %2 expected").arg(shown).arg(expected)));
 
         // The tiles stand one under the other, at the title's x.
         QVERIFY(tiles[1]->y() > tiles[0]->y() + tiles[0]->real_height);

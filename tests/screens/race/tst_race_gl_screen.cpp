@@ -212,6 +212,9 @@ private slots:
         QVERIFY(near(frame.pixel(screen.width() / 2, 2), 0xff79f4f6));
         QVERIFY(countNear(frame, QRect(0, screen.height() * 3 / 4, screen.width(), screen.height() / 4 - 1), RaceFixture::GRASS) > 50);
         QVERIFY(countNear(frame, QRect(0, 0, screen.width(), screen.height() - 1), RaceFixture::TREE) > 4);
+        // Drawn with the ground and props out of the camera's sight left out.
+        QVERIFY(race->view()->drawnCount() > 0);
+        QVERIFY(race->view()->culledCount() > 0);
         // The overlay's badges sit in the top left corner.
         const QRgb timer = frame.pixel(int(race->ui()->timerBadge()->x + 4), int(race->ui()->timerBadge()->y + 4));
         QVERIFY2(near(timer, qRgb(0xe0, 0x40, 0x40)), qPrintable(QString::number(timer, 16)));
