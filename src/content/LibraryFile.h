@@ -18,7 +18,8 @@ struct TextFieldDef
     QString font;
     double size = 40;      // pixels
     QColor color = Qt::black;
-    int align = Qt::AlignLeft; // Qt::AlignLeft, AlignHCenter or AlignRight
+    int align = Qt::AlignLeft; // Qt::AlignLeft, AlignHCenter or AlignRight, with AlignVCenter for a text
+                               // that sits in the middle of the box's height (else at its top)
     bool bold = false;
     bool input = false;    // editable by the user
     bool html = false;     // setText() takes HTML

@@ -28,7 +28,9 @@ TextField::TextField(const TextFieldDef &def, QGraphicsItem *parent)
     document()->setDocumentMargin(0);
     setTextWidth(m_box.width());
     QTextOption option = document()->defaultTextOption();
-    option.setAlignment(Qt::Alignment(def.align));
+    // The vertical part is the field's own (the document only aligns across).
+    m_middle = (def.align & Qt::AlignVCenter) != 0;
+    option.setAlignment(Qt::Alignment(def.align) & Qt::AlignHorizontal_Mask);
     if (isOneLineInput())
         option.setWrapMode(QTextOption::NoWrap);
     // Tells itemChange about the placing transform, so an input's scroll can go in front of it.
@@ -155,8 +157,18 @@ void TextField::fitToBox()
     if (font() != m_artFont)
         setFont(m_artFont);
     setTopMargin(0);
-    if (!overflows())
-        return;
+    const bool shrunk = overflows();
+    if (shrunk)
+        shrinkToBox();
+    const double height = document()->size().height();
+    if (m_middle)
+        setTopMargin(std::max(0.0, (m_box.height() - height) / 2));
+    else if (shrunk && m_singleLine) // a one-line box centres its smaller line on where the art's would sit
+        setTopMargin(std::max(0.0, (QFontMetricsF(m_artFont).height() - height) / 2));
+}
+
+void TextField::shrinkToBox()
+{
     // The largest size between the floor and the art's that fits (fitting does not always
     // follow the size smoothly: hinting and line breaks jump, so each size is laid out).
     const int artSize = m_artFont.pixelSize();
@@ -175,9 +187,6 @@ void TextField::fitToBox()
     setPixelSize(best);
     if (overflows() && m_elides)
         elideToBox();
-    // A one-line box centres its smaller line on where the art's line would sit.
-    if (m_singleLine)
-        setTopMargin(std::max(0.0, (QFontMetricsF(m_artFont).height() - document()->size().height()) / 2));
 }
 
 void TextField::elideToBox()

@@ -14,7 +14,9 @@
 // until it fits, down to a readable floor (minimumFitSize()); if it still does not fit there,
 // the text ends after the last line that fits, with an ellipsis. Texts that fit keep the art's
 // size; a single-line box (less than two lines tall at the art's size) thus shrinks a long text
-// onto its one line. With setElides(false) a text is never cut: one that does not fit at the
+// onto its one line. The fitted text sits at the top of its box, or in the middle of its height
+// where the art says so (a label in a button: the box is the button's inside, and a short or a
+// shrunk text stays centred in it). With setElides(false) a text is never cut: one that does not fit at the
 // floor stays whole, and overflows() tells the owner to make room for it.
 // An auto-sizing field keeps its box's top, left and width and takes the height of its text,
 // so a long text grows it downwards instead of being cut.
@@ -97,6 +99,7 @@ private:
 
     void setPlainTextFitted(const QString &text);
     void fitToBox();
+    void shrinkToBox();
     void setPixelSize(int size);
     void elideToBox();
     void setTopMargin(double margin);
@@ -105,6 +108,7 @@ private:
     QRectF m_box;
     QFont m_artFont;
     bool m_singleLine = false;
+    bool m_middle = false; // the text sits in the middle of the box's height
     bool m_autoSize = false;
     bool m_elides = true;
     bool m_elided = false;

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 class ProbeState : public MobileState
@@ -19,6 +21,21 @@ public:
     void onReady() override { ++ready; }
     void handleKeyDown(KeyboardEvent &event) override { keys << event.keyCode; }
 };
+
+// An app folder with launch pictures of one colour each, named by their file; the app reads
+// its launch pictures from the folder BRAMBLE_APP_DIR names, at the screen BRAMBLE_SCREEN gives.
+bool writeLaunchPictures(const QTemporaryDir &appDir, const QList<std::pair<QString, QSize>> &pictures)
+{
+    QDir(appDir.path()).mkpath("assets/launch");
+    const QList<Qt::GlobalColor> colours{Qt::red, Qt::blue, Qt::yellow};
+    for (int i = 0; i < pictures.size(); ++i) {
+        QImage picture(pictures[i].second, QImage::Format_RGB32);
+        picture.fill(colours[i % colours.size()]);
+        if (!picture.save(appDir.filePath("assets/launch/" + pictures[i].first + ".png")))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -92,13 +109,7 @@ private slots:
     {
         QFETCH(bool, removedEarly);
         QTemporaryDir appDir;
-        QDir(appDir.path()).mkpath("assets/launch");
-        QImage small(48, 27, QImage::Format_RGB32);
-        small.fill(Qt::red);
-        QVERIFY(small.save(appDir.filePath("assets/launch/defaultSD.png")));
-        QImage full(1920, 1080, QImage::Format_RGB32);
-        full.fill(Qt::blue);
-        QVERIFY(full.save(appDir.filePath("assets/launch/defaultHD.png")));
+        QVERIFY(writeLaunchPictures(appDir, {{"defaultSD", {48, 27}}, {"defaultHD", {1920, 1080}}}));
         qputenv("BRAMBLE_APP_DIR", appDir.path().toUtf8());
         qputenv("BRAMBLE_SCREEN", "1920x1080");
 
@@ -129,13 +140,7 @@ private slots:
     void takesTheDecodesBegunEarlyOnce()
     {
         QTemporaryDir appDir;
-        QDir(appDir.path()).mkpath("assets/launch");
-        QImage small(48, 27, QImage::Format_RGB32);
-        small.fill(Qt::red);
-        QVERIFY(small.save(appDir.filePath("assets/launch/defaultSD.png")));
-        QImage full(192, 108, QImage::Format_RGB32);
-        full.fill(Qt::blue);
-        QVERIFY(full.save(appDir.filePath("assets/launch/defaultHD.png")));
+        QVERIFY(writeLaunchPictures(appDir, {{"defaultSD", {48, 27}}, {"defaultHD", {192, 108}}}));
         qputenv("BRAMBLE_APP_DIR", appDir.path().toUtf8());
         qputenv("BRAMBLE_SCREEN", "1920x1080");
 

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -168,6 +170,50 @@ private slots:
             const QRectF part = child->mapRectToParent(node ? node->bounds() : child->boundingRect());
             QVERIFY2(band.contains(part), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(object->objectName())
                                                           .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+        }
+    }
+
+    // The poll's answer and result labels take long texts from the server, which fill their
+    // boxes: each box, with 8 px around it, lies on the pill's own fill, clear of its outline,
+    // its round ends and the answer's tick circle, on either frame of an answer button.
+    void pollLabelBoxesLieInsideTheirPills_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("frame");
+        for (int i = 1; i <= 3; ++i) {
+            for (int frame = 1; frame <= 2; ++frame)
+                QTest::addRow("answer%d frame %d", i, frame) << QStringLiteral("answer%1MC").arg(i) << frame;
+            QTest::addRow("answer%d result", i) << QStringLiteral("answer%1Bar").arg(i) << 1;
+        }
+    }
+    void pollLabelBoxesLieInsideTheirPills()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, frame);
+        std::unique_ptr<Clip> window = take(QStringLiteral("PollScreenMC"));
+        auto *pill = dynamic_cast<Clip *>(partAt(window.get(), part));
+        QVERIFY(pill);
+        pill->gotoAndStop(frame);
+        auto *field = dynamic_cast<TextField *>(partAt(pill, QStringLiteral("btn_lbl")));
+        QVERIFY(field);
+        field->setText(QString());
+        const QRectF bounds = pill->bounds();
+        const QImage image = pill->drawToImage(bounds.size().toSize() + QSize(1, 1), QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        const QRectF box = field->mapRectToParent(field->box()).translated(-bounds.topLeft());
+        const QRect around = box.adjusted(-8, -8, 8, 8).toAlignedRect();
+        QVERIFY(image.rect().contains(around));
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                // Pixels (by their centres) within 8 px of the box.
+                const double dx = std::max({box.left() - x - 0.5, 0.0, x + 0.5 - box.right()});
+                const double dy = std::max({box.top() - y - 0.5, 0.0, y + 0.5 - box.bottom()});
+                if (std::hypot(dx, dy) > 8)
+                    continue;
+                const QRgb pixel = image.pixel(x, y);
+                QVERIFY2(qAlpha(pixel) == 255 && qGray(pixel) >= 200,
+                         qPrintable(QStringLiteral("%1,%2 is %3 (alpha %4)").arg(x + bounds.left()).arg(y + bounds.top())
+                                        .arg(QColor(pixel).name()).arg(qAlpha(pixel))));
+            }
         }
     }
 

@@ -383,6 +383,39 @@ private slots:
         QVERIFY(field.document()->idealWidth() <= field.box().width());
     }
 
+    // A box that centres its text vertically (a label in a pill): at the art's size, shrunk onto
+    // two lines and cut at the floor, the lines sit in the middle of the box's height.
+    void aMiddleBoxCentresItsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line at the art's size") << "Anfon" << 1;
+        QTest::newRow("shrunk onto two lines") << "Mynd am dro hir yn y goedwig ac wedyn nofio yn yr afon" << 2;
+        QTest::newRow("cut at the floor")
+            << "Mynd am dro hir yn y goedwig ac wedyn nofio yn yr afon, wedyn cysgu o flaen y tân drwy'r prynhawn i gyd" << 2;
+    }
+    void aMiddleBoxCentresItsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        TextFieldDef def = labelDef();
+        def.box = QRectF(-230, -44, 528, 80);
+        def.size = 48;
+        def.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        TextField field(def);
+        field.setText(text);
+        QCOMPARE(laidOutLines(field), lines);
+        QVERIFY(!field.overflows());
+        QRectF laidOut;
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i)
+                laidOut |= block.layout()->lineAt(i).rect().translated(block.layout()->position());
+        QVERIFY2(std::abs(laidOut.center().y() - field.box().height() / 2) < 1,
+                 qPrintable(QStringLiteral("lines %1-%2 in a box of %3").arg(laidOut.top()).arg(laidOut.bottom()).arg(field.box().height())));
+        // Still centred across, as the art says.
+        QCOMPARE(field.document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+    }
+
     void anAutoSizingFieldGrowsDownwardsKeepingItsLeftEdge()
     {
         TextFieldDef def = labelDef();

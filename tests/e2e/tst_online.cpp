@@ -2,8 +2,14 @@
 #include "SmtpSink.h"
 #include "TestContentServer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,6 +86,41 @@ QMultiHash<QString, QString> checkTextsFit(AppSession &app, const QString &path)
     return texts;
 }
 
+// The poll's answer labels (on the question screen, or the result rows): each shows whole, its
+// lines inside its box and, in the picture of the window, clear of its pill's outline all round:
+// no dark pixel in a ring from a pixel beyond the lines (where glyphs may reach) out by 2 design
+// pixels, one window pixel at least.
+void checkPollLabels(AppSession &app, const QString &part, const QStringList &answers, double scale)
+{
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("poll-%1-%2.png").arg(app.port()).arg(part));
+    const QJsonObject shot = app.send({{"cmd", "snapshot"}, {"file", file}});
+    QVERIFY2(shot.value("ok").toBool(), qPrintable(AppSession::text(shot)));
+    const QImage window(file);
+    QFile::remove(file);
+    QVERIFY(!window.isNull());
+    const int margin = int(std::ceil(2 * scale));
+    for (int i = 1; i <= 3; ++i) {
+        const QString path = QStringLiteral("PollScreen/PollScreenMC/answer%1%2/btn_lbl").arg(i).arg(part);
+        const QJsonObject label = app.send({{"cmd", "tree"}, {"path", path}}).value("root").toObject();
+        QCOMPARE(label.value("text").toString(), answers.at(i));
+        const QRectF lines = rectOf(label, "text_rect");
+        QVERIFY2(rectOf(label).adjusted(-1, -1, 1, 1).contains(lines), qPrintable(path));
+        // Glyphs may reach a pixel past their advances; the ring starts beyond that.
+        const QRect inner = lines.toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect outer = inner.adjusted(-margin, -margin, margin, margin);
+        QVERIFY2(window.rect().contains(outer), qPrintable(path));
+        for (int y = outer.top(); y <= outer.bottom(); ++y) {
+            for (int x = outer.left(); x <= outer.right(); ++x) {
+                if (inner.contains(x, y))
+                    continue;
+                QVERIFY2(qGray(window.pixel(x, y)) >= 100,
+                         qPrintable(QStringLiteral("%1: the outline at %2,%3, next to its lines %4,%5 %6x%7").arg(path).arg(x).arg(y)
+                                        .arg(inner.x()).arg(inner.y()).arg(inner.width()).arg(inner.height())));
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The online features played through the real app against the content server.
@@ -87,33 +128,40 @@ class TestOnline : public QObject
 {
     Q_OBJECT
 private slots:
-    // Long texts from the server on the smallest screen: the poll's question, answers and
-    // result rows and a video's title all keep inside their boxes; the answers, which the
-    // boxes hold on two lines, show whole, and what is still too long ends in an ellipsis.
+    // Long texts from the server: the poll's question, answers and result rows and a video's
+    // title all keep inside their boxes. The answers, alike but for their ends, show whole on
+    // the question screen and in the result rows, clear of their pills' outlines; what is still
+    // too long (the question, the title) ends in an ellipsis.
     void longServerTextsFitTheirBoxes_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("cy") << "cy";
-        QTest::newRow("en") << "en";
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("cy 800x480") << "cy" << QSize(800, 480);
+        QTest::newRow("en 800x480") << "en" << QSize(800, 480);
+        QTest::newRow("en 1024x768") << "en" << QSize(1024, 768);
+        QTest::newRow("cy 1920x1080") << "cy" << QSize(1920, 1080);
     }
     void longServerTextsFitTheirBoxes()
     {
         QFETCH(QString, language);
+        QFETCH(QSize, screen);
         AppSession::Options options;
-        options.screen = QStringLiteral("800x480");
+        options.screen = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         options.language = language;
+        // The window covers the design's 1920 x 1080.
+        const double scale = std::max(screen.width() / 1920.0, screen.height() / 1080.0);
         AppSession app(options);
         QVERIFY2(app.start(), qPrintable(app.errorString()));
         const QStringList welsh{
             "Pa un yw hoff le Bramble i chwarae gyda Fidget ar fore Sadwrn braf pan mae'r haul yn tywynnu dros y parc a'r traeth "
             "a'r adar i gyd yn canu'n uchel yn y coed?",
-            "Y parc mawr gwyrdd wrth ymyl yr afon lle mae'r hwyaid", "Y traeth tywodlyd hir lle mae'r tonnau'n torri'n wyn",
-            "Yr ardd gefn fach gyda'r goeden afalau a'r sied"};
+            "Mynd am dro hir yn y goedwig ac wedyn nofio yn yr afon", "Mynd am dro hir yn y goedwig ac wedyn cysgu o flaen y tân",
+            "Mynd am dro hir yn y goedwig ac wedyn chwarae nôl y bêl yn y parc"};
         const QStringList english{
             "Which is Bramble's favourite place to play with Fidget on a sunny Saturday morning when the sun shines over the park "
             "and the beach and all the birds sing loudly in the trees?",
-            "The big green park beside the river where the ducks swim", "The long sandy beach where the waves break white",
-            "The little back garden with the apple tree and the shed"};
+            "A long walk in the woods and then a swim in the river", "A long walk in the woods and then a nap in front of the fire",
+            "A long walk in the woods and then a game of fetch in the park"};
         QString out;
         QVERIFY2(app.server().setPoll(welsh, english, &out), qPrintable(out));
         const QString samples = QStringLiteral(BRAMBLE_SOURCE_DIR "/server/sample/");
@@ -132,19 +180,18 @@ private slots:
         const QString question = texts.value("PollScreen/PollScreenMC/question_lbl");
         QVERIFY2(question == shown.at(0) || (question.endsWith(QChar(0x2026)) && shown.at(0).startsWith(question.chopped(1).trimmed())),
                  qPrintable(question));
-        for (int i = 1; i <= 3; ++i)
-            QCOMPARE(texts.value(QString("PollScreen/PollScreenMC/answer%1MC/btn_lbl").arg(i)), shown.at(i));
+        checkPollLabels(app, "MC", shown, scale);
+        if (QTest::currentTestFailed())
+            return;
 
         ASK(app, tap("PollScreen/PollScreenMC/answer2MC"));
         ASK(app, tap("PollScreen/PollSubmitBtn"));
         ASK(app, waitFor("answer2Bar"));
         texts = checkTextsFit(app, "PollScreen/PollScreenMC");
         QVERIFY2(!texts.contains("overflow"), qPrintable(texts.value("overflow")));
-        for (int i = 1; i <= 3; ++i) {
-            const QString row = texts.value(QString("PollScreen/PollScreenMC/answer%1Bar/btn_lbl").arg(i));
-            QVERIFY2(row == shown.at(i) || (row.endsWith(QChar(0x2026)) && shown.at(i).startsWith(row.chopped(1).trimmed())),
-                     qPrintable(row));
-        }
+        checkPollLabels(app, "Bar", shown, scale);
+        if (QTest::currentTestFailed())
+            return;
 
         TAP_WHEN_READY(app, "PollScreen/HomeBtn");
         QVERIFY2(app.waitForScreen("MenuScreen"), qPrintable(app.errorString()));
@@ -153,8 +200,9 @@ private slots:
         ASK(app, waitFor("VideoHolderMC"));
         // At the list's start and, flung, at its end.
         texts = checkTextsFit(app, "VideoSelectionScreen/content");
+        const QJsonArray from{screen.width() / 4, screen.height() * 23 / 24}, to{screen.width() / 4, screen.height() / 4};
         for (int i = 0; i < 3; ++i)
-            ASK(app, QJsonObject({{"cmd", "drag"}, {"from", QJsonArray{200, 460}}, {"to", QJsonArray{200, 120}}, {"ms", 200}}));
+            ASK(app, QJsonObject({{"cmd", "drag"}, {"from", from}, {"to", to}, {"ms", 200}}));
         QTest::qWait(2000);
         texts.unite(checkTextsFit(app, "VideoSelectionScreen/content"));
         QVERIFY2(!texts.contains("overflow"), qPrintable(texts.value("overflow")));

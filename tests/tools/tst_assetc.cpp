@@ -44,6 +44,9 @@ private slots:
                                              << "<g id=\"f\">" << "where 2 was expected";
         QTest::newRow("field without size") << head + "<rect id=\"label\" b:kind=\"text\" width=\"50\" height=\"20\"/></svg>"
                                             << "<rect id=\"label\">" << "b:size";
+        QTest::newRow("field with an unknown vertical alignment")
+            << head + "<rect id=\"label\" b:kind=\"text\" b:size=\"20\" b:valign=\"bottom\" width=\"50\" height=\"20\"/></svg>"
+            << "<rect id=\"label\">" << "b:valign must be top or middle";
         QTest::newRow("field without name") << head + "<rect b:kind=\"text\" b:size=\"20\" width=\"50\" height=\"20\"/></svg>"
                                             << "<rect>" << "needs an id";
         QTest::newRow("marked part inside a drawing") << head + "<g id=\"art\"><g id=\"btn\" b:kind=\"button\"/></g></svg>"

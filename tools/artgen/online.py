@@ -59,19 +59,22 @@ def answer_button(i, y, colour):
     g += '<rect x="-340" y="-60" width="680" height="112" rx="56" fill="%s" stroke="%s" stroke-width="9"/>' % (colour, OL)
     g += '<circle cx="-278" cy="-4" r="30" fill="#6cd13b" stroke="%s" stroke-width="8"/>' % OL
     g += '<path d="M -292 -4 L -281 8 L -262 -14" fill="none" stroke="#ffffff" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/></g>'
-    # One line at the art's size sits at the box's top; the box reaches further down so that a
-    # long answer can take two lines at a smaller size.
-    g += text('btn_lbl', -230, -38, 540, 88, 48, 'center')
+    # The box is the pill's inside, right of the tick circle and 8 px or more clear of the
+    # outline and the round end (a long answer fills it on two lines at a smaller size); a text
+    # sits in the middle of its height, on the pill's centre line.
+    g += text('btn_lbl', -230, -44, 528, 80, 48, 'center', extra=' b:valign="middle"')
     return g + '</g>\n'
 
 def answer_bar(i, y, colour):
-    # The bar lies to the left of its origin, hidden under the label pill; moved right by its
-    # share of the width it slides out along the track.
+    # The label pill at the left, as tall as an answer's and wide enough for a long answer on two
+    # lines at the smallest size; its text box keeps 8 px or more inside the outline and the round
+    # ends. The bar lies under the pill, its right end at the pill's; moved right by its own width
+    # times its share it slides out along the track beside the pill.
     g = '<g id="answer%dBar" b:kind="clip" transform="translate(1095 %d)">' % (i, y)
-    g += '<rect x="-20" y="-36" width="370" height="72" rx="36" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
-    g += '<g id="bar_mc" b:kind="clip"><rect x="-343" y="-26" width="340" height="52" rx="26" fill="%s" stroke="%s" stroke-width="6"/></g>' % (colour, OL)
-    g += '<rect x="-350" y="-54" width="350" height="108" rx="54" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
-    g += text('btn_lbl', -335, -36, 320, 84, 44, 'center')
+    g += '<rect x="145" y="-36" width="220" height="72" rx="36" fill="#fff6e0" stroke="%s" stroke-width="8"/>' % OL
+    g += '<g id="bar_mc" b:kind="clip"><rect x="-41" y="-26" width="196" height="52" rx="26" fill="%s" stroke="%s" stroke-width="6"/></g>' % (colour, OL)
+    g += '<rect x="-365" y="-56" width="530" height="112" rx="56" fill="#ffffff" stroke="%s" stroke-width="9"/>' % OL
+    g += text('btn_lbl', -330, -38, 460, 76, 44, 'center', extra=' b:valign="middle"')
     return g + '</g>\n'
 
 def poll():

@@ -18,7 +18,7 @@ namespace {
 constexpr double VIEW = 100000;
 
 const QSet<QString> KNOWN_MARKS = {"b:frame", "b:label", "b:stop", "b:frames", "b:kind", "b:symbol",
-                                   "b:size", "b:color", "b:align", "b:font", "b:bold", "b:input",
+                                   "b:size", "b:color", "b:align", "b:valign", "b:font", "b:bold", "b:input",
                                    "b:html", "b:text"};
 
 bool skipped(pugi::xml_node el)
@@ -268,6 +268,11 @@ void SymbolCompiler::addText(pugi::xml_node el, SymbolDef &symbol, int first, in
         t.align = Qt::AlignRight;
     else
         fail(el, QStringLiteral("b:align must be left, center or right"));
+    const QString valign = QString::fromUtf8(el.attribute("b:valign").value());
+    if (valign == "middle")
+        t.align |= Qt::AlignVCenter;
+    else if (!valign.isEmpty() && valign != "top")
+        fail(el, QStringLiteral("b:valign must be top or middle"));
     t.font = el.attribute("b:font") ? QString::fromUtf8(el.attribute("b:font").value()) : QStringLiteral("Comic Neue");
     t.bold = flag(el, "b:bold");
     t.input = flag(el, "b:input");
