@@ -5,6 +5,7 @@
 //                         no 3D frame), taken in turn, at the window's size
 //   bench_race cpu      - the process's CPU time (every thread, the software renderer's too)
 //                         over the wall time of 10 s of race in real time, and the frames shown
+//   bench_race idle     - the same over 10 s of empty frames at 24 a second, with no race
 //   bench_race build    - building Track3's race up to its first drawn frame, and decoding that
 //                         track's spritesheets alone
 //   bench_race memory   - peak resident memory of a whole Track3 race, and the decoded bytes of
@@ -41,6 +42,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -287,6 +289,34 @@ int cpu()
     return 0;
 }
 
+// The same window and GPU context with no race: only empty frames (cleared and shown) at the
+// race's 24 a second, so that the cores the race takes can be read against what showing
+// frames at all takes.
+int idle()
+{
+    realTime = true;
+    RaceWorld world;
+    int paints = 0;
+    EmptyPaint empty(&paints);
+    QWidget *viewport = world.view()->viewport();
+    viewport->installEventFilter(&empty);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));
+    timer.start(1000 / 24);
+    QElapsedTimer wall;
+    const double cpuStart = processCpuSeconds();
+    const int paintsBefore = paints;
+    wall.start();
+    while (wall.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    print("empty_cpu_cores", (processCpuSeconds() - cpuStart) / wallSeconds);
+    print("empty_fps", (paints - paintsBefore) / wallSeconds);
+    viewport->removeEventFilter(&empty);
+    return 0;
+}
+
 QStringList sheetPaths()
 {
     QStringList paths;
@@ -387,6 +417,8 @@ int main(int argc, char **argv)
         return memory();
     if (mode == QLatin1String("cpu"))
         return cpu();
-    std::fprintf(stderr, "usage: bench_race frames|build|memory|cpu|bare\n");
+    if (mode == QLatin1String("idle"))
+        return idle();
+    std::fprintf(stderr, "usage: bench_race frames|build|memory|cpu|idle|bare\n");
     return 2;
 }

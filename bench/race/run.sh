@@ -3,7 +3,8 @@
 # the same run: a race frame against an empty frame of the same GPU context, the window only
 # cleared and shown with nothing painted (goal <= 3x, and never over the 24 fps budget of
 # 41.7 ms); the CPU the race takes, as cores (process CPU time over wall time during 10 s of
-# race in real time, goal <= 2); building Track3's scene at race
+# race in real time, goal <= 2; the cores of empty frames alone at the same rate are printed
+# beside it); building Track3's scene at race
 # scale 1 against decoding that track's spritesheets alone (goal <= 1.5x); the peak memory of
 # a Track3 race at the x4 sheets against the decoded sheet bytes plus a bare Qt window
 # (goal <= 1.3x).
@@ -36,11 +37,13 @@ for ((i = 0; i < runs; ++i)); do
   build=$("$bench" build 2>/dev/null)
   memory=$("$bench" memory 2>/dev/null)
   cpu=$("$bench" cpu 2>/dev/null)
+  idle=$("$bench" idle 2>/dev/null)
   bare=$("$bench" bare 2>/dev/null)
   for key in empty_frame_ms race_frame_ms race_frame_max_ms; do keep $key "$(echo "$frames" | value $key)"; done
   for key in decode_ms build_ms; do keep $key "$(echo "$build" | value $key)"; done
   for key in sheet_kb race_peak_kb; do keep $key "$(echo "$memory" | value $key)"; done
   for key in race_cpu_cores race_fps; do keep $key "$(echo "$cpu" | value $key)"; done
+  for key in empty_cpu_cores empty_fps; do keep $key "$(echo "$idle" | value $key)"; done
   keep bare_peak_kb "$(echo "$bare" | value bare_peak_kb)"
   keep frame_ratio "$(ratio "$(echo "$frames" | value race_frame_ms)" "$(echo "$frames" | value empty_frame_ms)")"
   keep build_ratio "$(ratio "$(echo "$build" | value build_ms)" "$(echo "$build" | value decode_ms)")"
@@ -59,6 +62,8 @@ peak=$(median race_peak_kb)
 barekb=$(median bare_peak_kb)
 cores=$(median race_cpu_cores)
 fps=$(median race_fps)
+idlecores=$(median empty_cpu_cores)
+idlefps=$(median empty_fps)
 
 echo "empty frame:        ${empty} ms"
 echo "race frame:         ${race} ms (worst ${worst} ms)"
@@ -66,6 +71,7 @@ echo "sheets decoded:     ${decode} ms"
 echo "Track3 scene built: ${built} ms"
 echo "decoded sheets:     ${sheets} kB; bare window ${barekb} kB; race peak ${peak} kB"
 echo "race in real time:  ${cores} cores, ${fps} frames shown a second"
+echo "empty frames alone: ${idlecores} cores, ${idlefps} frames shown a second (no race)"
 two() { printf '%.2f' "$1"; }
 line frame_ratio "$(two "$(median frame_ratio)")" x "<=" 3
 line frame_max_ms "$(printf '%.1f' "$worst")" ms "<=" 41.7
