@@ -110,7 +110,6 @@ private:
 
     View3D *_view = nullptr;
     Camera3D *_camera = nullptr;
-    TextureMaterial *m_background = nullptr;
     Gpu2DLayer *m_layer = nullptr;
     GameScreenUI *m_ui = nullptr;
     Object3D *m_objects = nullptr;
