@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QOpenGLTextureBlitter>
 #include <QMetaMethod>
@@ -177,19 +178,35 @@ void Stage3DProxy::paintFrame(QPainter *painter)
     if (!showsFrame())
         return;
     painter->beginNativePainting();
-    if (!m_blitter) {
-        m_blitter = std::make_unique<QOpenGLTextureBlitter>();
-        m_blitter->create();
-    }
-    if (m_blitter->isCreated()) {
-        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-        gl->glDisable(GL_DEPTH_TEST);
-        gl->glDisable(GL_BLEND);
-        const QRect target(QPoint(0, 0), m_fbo->size());
-        m_blitter->bind();
-        m_blitter->blit(m_fbo->texture(), QOpenGLTextureBlitter::targetTransform(target, target),
-                        QOpenGLTextureBlitter::OriginBottomLeft);
-        m_blitter->release();
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    const QRect target(QPoint(0, 0), m_fbo->size());
+    // The frame is the viewport's own size and format: a framebuffer blit copies it as it is
+    // (a plain copy on a software renderer), where drawing it as a textured quad would be one
+    // more shaded whole-screen pass on every frame. Only the scissor would clip it.
+    GLboolean scissor = GL_FALSE;
+    context->functions()->glGetBooleanv(GL_SCISSOR_TEST, &scissor);
+    if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !scissor) {
+        QOpenGLExtraFunctions *gl = context->extraFunctions();
+        GLint read = 0;
+        gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo->handle());
+        gl->glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, target.width(), target.height(),
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    } else {
+        if (!m_blitter) {
+            m_blitter = std::make_unique<QOpenGLTextureBlitter>();
+            m_blitter->create();
+        }
+        if (m_blitter->isCreated()) {
+            QOpenGLFunctions *gl = context->functions();
+            gl->glDisable(GL_DEPTH_TEST);
+            gl->glDisable(GL_BLEND);
+            m_blitter->bind();
+            m_blitter->blit(m_fbo->texture(), QOpenGLTextureBlitter::targetTransform(target, target),
+                            QOpenGLTextureBlitter::OriginBottomLeft);
+            m_blitter->release();
+        }
     }
     painter->endNativePainting();
 }
