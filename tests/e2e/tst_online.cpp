@@ -61,8 +61,7 @@ int serverCount(const TestContentServer &server, int answer)
 
 QRectF rectOf(const QJsonObject &node, const char *key = "rect")
 {
-    const QJsonArray r = node.value(QLatin1String(key)).toArray();
-    return {r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()};
+    return AppSession::rectOf(node, key);
 }
 
 // Every shown text field under path: its lines inside its box, none of them cut mid-line.

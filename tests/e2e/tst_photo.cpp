@@ -24,21 +24,8 @@ private:
             qWarning().noquote() << AppSession::text(request) << "->" << AppSession::text(reply);
         return reply;
     }
-    // The first shown node of that name, or an empty object.
-    QJsonObject node(const QString &name)
-    {
-        const QJsonArray nodes = ask({{"cmd", "find"}, {"name", name}})["nodes"].toArray();
-        for (const auto &n : nodes) {
-            if (n.toObject()["visible"].toBool())
-                return n.toObject();
-        }
-        return {};
-    }
-    static QRectF rectOf(const QJsonObject &n)
-    {
-        const QJsonArray r = n["rect"].toArray();
-        return QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
-    }
+    QJsonObject node(const QString &name) { return m_app->shownNode(name); }
+    static QRectF rectOf(const QJsonObject &n) { return AppSession::rectOf(n); }
     static QJsonArray point(QPointF p) { return QJsonArray{p.x(), p.y()}; }
     bool drag(QPointF from, QPointF to)
     {

@@ -279,11 +279,7 @@ private:
         const QStringList parts = screen.split('x');
         return {parts.value(0).toInt(), parts.value(1).toInt()};
     }
-    static QRectF rectOf(const QJsonObject &node)
-    {
-        const QJsonArray r = node.value("rect").toArray();
-        return {r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()};
-    }
+    static QRectF rectOf(const QJsonObject &node) { return AppSession::rectOf(node); }
 
     bool tapFirst(const QString &name)
     {

@@ -155,6 +155,24 @@ QJsonObject AppSession::send(const QJsonObject &request, int timeoutMs)
     return sendLine(QJsonDocument(request).toJson(QJsonDocument::Compact), timeoutMs);
 }
 
+QJsonObject AppSession::shownNode(const QString &name)
+{
+    const QJsonArray nodes = send({{QStringLiteral("cmd"), QStringLiteral("find")}, {QStringLiteral("name"), name}})
+                                 .value(QStringLiteral("nodes"))
+                                 .toArray();
+    for (const QJsonValue &node : nodes) {
+        if (node.toObject().value(QStringLiteral("visible")).toBool())
+            return node.toObject();
+    }
+    return {};
+}
+
+QRectF AppSession::rectOf(const QJsonObject &node, const char *key)
+{
+    const QJsonArray r = node.value(QLatin1String(key)).toArray();
+    return {r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()};
+}
+
 QJsonObject AppSession::tapWhenReady(const QString &path, int timeoutMs)
 {
     QElapsedTimer clock;

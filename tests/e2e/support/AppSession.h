@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QRectF>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -85,6 +86,10 @@ public:
 
     // A reply as compact JSON, for failure messages.
     static QString text(const QJsonObject &reply);
+    // The first shown node of that name, as `find` describes it, or an empty object.
+    QJsonObject shownNode(const QString &name);
+    // A node's rectangle (or another of its [x, y, w, h] arrays) in window pixels.
+    static QRectF rectOf(const QJsonObject &node, const char *key = "rect");
 
 private:
     static quint16 freePort();
