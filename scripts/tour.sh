@@ -6,9 +6,15 @@
 #
 #     scripts/tour.sh [OUT_DIR]        (default: build/tour; named at the end)
 #     TOUR_SIZES="1024x768" TOUR_LANGUAGES="en" scripts/tour.sh   (a quicker subset)
+#     TOUR_STEPS="splash menu sting info info2 dogs closeup map race score race_again score_again menu_after_race" \
+#       TOUR_GRAB=1 scripts/tour.sh   (some steps only; the last three are not in the whole walk)
+#
+# The snapshot draws the stage into an image, as the app's picture of itself. TOUR_GRAB=1 also
+# takes each picture off the display itself (<size>-<language>-<step>-screen.png), for what
+# the app's windows really show: the GL window over the race, the web view, the overlay.
 #
 # Adding a screen: write a step function below that takes the app from the previous step's
-# screen to the new one (tap, wait_screen, settle), and add its name to TOUR_STEPS. Each step
+# screen to the new one (tap, wait_screen, settle), and add its name to ALL_STEPS. Each step
 # ends on its screen and gets one picture, named <size>-<language>-<step>.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -174,12 +180,16 @@ step_closeup() { tap DogPickerScreen/DogSelection/dog3Btn; wait_screen CloseUpSc
 step_map()     { wait_screen MapScreen; settle 1; }
 step_race()    { tap MapScreen/MapSelection/track2btn; wait_screen GameScreen; settle 6; }   # racing, idle
 step_score()   { wait_screen ScoreScreen 60000; settle 1; }
-TOUR_STEPS=(splash menu videos player player_back videos_end
+step_race_again()  { tap_first again_btn; wait_screen GameScreen; settle 6; }
+step_score_again() { wait_screen ScoreScreen 60000; settle 1; }
+step_menu_after_race() { ask '{"cmd":"key","key":"Back"}'; wait_screen MenuScreen; settle 3; }
+ALL_STEPS=(splash menu videos player player_back videos_end
             poll poll_results poll_long poll_long_results send send_gate about privacy
             settings settings_off
             camera camera_info stickers sticker_bin sticker_info sticker_options sticker_saved sticker_no_album
             send_photo send_photo_gate send_photo_terms send_photo_sent send_photo_thanks
             sting info info2 dogs closeup map race score)
+read -r -a TOUR_STEPS <<<"${TOUR_STEPS:-${ALL_STEPS[*]}}"
 
 # ---- the channel ---------------------------------------------------------------------------
 # ask JSON: sends one request, leaves the reply in $REPLY_LINE, fails unless it is ok.
@@ -284,6 +294,9 @@ stop_app() {
   app_pid=""
 }
 
+if [ -n "${TOUR_GRAB:-}" ] && ! command -v import >/dev/null; then
+  echo "[ tour ] TOUR_GRAB needs ImageMagick's import (apt-get install imagemagick)" >&2; exit 1
+fi
 count=0
 for SIZE in $SIZES; do
   for LANGUAGE in $LANGUAGES; do
@@ -291,6 +304,9 @@ for SIZE in $SIZES; do
     for step in "${TOUR_STEPS[@]}"; do
       "step_$step"
       shot "$OUT/$SIZE-$LANGUAGE-$step.png"
+      if [ -n "${TOUR_GRAB:-}" ]; then
+        import -window root -crop "$SIZE+0+0" +repage "$OUT/$SIZE-$LANGUAGE-$step-screen.png"
+      fi
       count=$((count + 1))
       if [ "$SIZE" = 800x480 ]; then
         shot "$DOCS/$LANGUAGE-$step.jpg"

@@ -1,4 +1,5 @@
 #include "NativeOverlay.h"
+#include "StageView.h"
 
 #include "DisplayObject.h"
 #include "NodeBounds.h"
@@ -76,7 +77,8 @@ bool NativeOverlay::isCovered(const QGraphicsView *view, const QRect &area) cons
 {
     for (const QObject *child : view->children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
-        if (!widget || widget == view->viewport() || isOverlay(widget) || !widget->isVisible())
+        if (!widget || widget == view->viewport() || isOverlay(widget) || !widget->isVisible()
+            || StageView::isCover(widget))
             continue;
         if (widget->geometry().intersects(area))
             return true;

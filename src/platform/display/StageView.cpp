@@ -2,15 +2,18 @@
 
 #include "DeviceScreen.h"
 #include "platform/gl/GpuViewport.h"
+#include "platform/gl/GpuWindow.h"
 #include "Stage.h"
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
+#include "platform/io/Ticker.h"
 
 #include <QGestureEvent>
 #include <QGuiApplication>
 #include <QPinchGesture>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QScreen>
 
 StageView::StageView(Stage *stage, QWidget *parent) : QGraphicsView(stage, parent), m_stage(stage)
@@ -103,6 +106,62 @@ void StageView::setupViewport(QWidget *viewport)
     // widget's own fill of its background before it would be a second full-screen fill.
     if (!qobject_cast<GpuViewport *>(viewport))
         viewport->setAttribute(Qt::WA_OpaquePaintEvent);
+    else
+        makeCover();
+}
+
+bool StageView::isCover(const QWidget *widget)
+{
+    return widget && widget->property("stageCover").toBool();
+}
+
+void StageView::makeCover()
+{
+    Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
+    if (!proxy || m_cover)
+        return;
+    auto *window = new GpuWindow;
+    window->setInputTargets(viewport(), this);
+    window->setPainter([this](QPainter &painter) { paintCover(painter); });
+    connect(window, &GpuWindow::painted, this, &StageView::painted);
+    m_cover = QWidget::createWindowContainer(window, this);
+    m_cover->setProperty("stageCover", true);
+    m_cover->setFocusPolicy(Qt::NoFocus);
+    m_cover->hide();
+    proxy->setWindow(window);
+    connect(proxy, &Stage3DProxy::coveredChanged, this, &StageView::setCovered);
+}
+
+void StageView::setCovered(bool on)
+{
+    if (!m_cover)
+        return;
+    GpuWindow *window = Stage3DManager::proxyOf(m_stage)->window();
+    disconnect(m_coverTicks);
+    if (on) {
+        m_cover->setGeometry(viewport()->geometry());
+        m_cover->show();
+        m_cover->raise();
+        // The display tree may change between the slot's frames too.
+        if (window)
+            m_coverTicks = connect(&Ticker::instance(), &Ticker::frame, window, &QWindow::requestUpdate);
+    }
+    // While covered, a paint of the viewport would only be composed again, out of sight.
+    viewport()->setUpdatesEnabled(!on);
+    if (!on) {
+        m_cover->hide();
+        viewport()->update();
+        // A press on the cover may have given it the keyboard.
+        if (isActiveWindow() || (window && window->isActive()))
+            activateWindow();
+    }
+}
+
+void StageView::paintCover(QPainter &painter)
+{
+    painter.setRenderHints(renderHints());
+    const QRect area = viewport()->rect();
+    render(&painter, QRectF(area), area, Qt::IgnoreAspectRatio);
 }
 
 void StageView::drawBackground(QPainter *painter, const QRectF &rect)
@@ -121,6 +180,8 @@ void StageView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     m_stage->setSize(viewport()->size());
+    if (m_cover)
+        m_cover->setGeometry(viewport()->geometry());
 }
 
 void StageView::keyPressEvent(QKeyEvent *event)

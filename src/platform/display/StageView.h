@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPointer>
 
 class Stage;
 
@@ -16,6 +17,11 @@ public:
     Stage *stage() const { return m_stage; }
     // Full screen, or a window of the size BRAMBLE_SCREEN gives.
     void showOnDevice();
+    // The native GL window laid over the viewport while the GPU slot shows its frames: the
+    // stage is drawn into it then, input falls through to the viewport, and the viewport
+    // itself does not paint.
+    QWidget *cover() const { return m_cover; }
+    static bool isCover(const QWidget *widget);
 
 signals:
     // A frame of the stage has been drawn into the viewport.
@@ -32,6 +38,11 @@ protected:
 
 private:
     void setGestureMode(bool on);
+    void makeCover();
+    void setCovered(bool on);
+    void paintCover(QPainter &painter);
 
     Stage *m_stage;
+    QPointer<QWidget> m_cover;
+    QMetaObject::Connection m_coverTicks;
 };

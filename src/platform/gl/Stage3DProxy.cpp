@@ -1,6 +1,7 @@
 #include "Stage3DProxy.h"
 
 #include "GpuViewport.h"
+#include "GpuWindow.h"
 #include "platform/io/Ticker.h"
 
 #include <QOpenGLContext>
@@ -18,17 +19,71 @@ Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent)
 
 Stage3DProxy::~Stage3DProxy()
 {
-    if (m_viewport && (m_fbo || m_blitter) && makeCurrent()) {
-        m_fbo.reset();
-        if (m_blitter)
-            m_blitter->destroy();
+    dropFramebuffer();
+    if (m_blitter && m_viewport && m_viewport->context()) {
+        m_viewport->makeCurrent();
+        m_blitter->destroy();
         m_blitter.reset();
-        doneCurrent();
+        m_viewport->doneCurrent();
     } else {
-        // Qt refuses to free GL objects without their context.
-        (void)m_fbo.release();
-        (void)m_blitter.release();
+        (void)m_blitter.release(); // Qt refuses to free GL objects without their context
     }
+}
+
+QOpenGLContext *Stage3DProxy::frameContext() const
+{
+    if (!m_hasContext)
+        return nullptr;
+    if (m_window)
+        return m_window->context();
+    return m_viewport ? m_viewport->context() : nullptr;
+}
+
+void Stage3DProxy::dropFramebuffer()
+{
+    if (!m_fbo)
+        return;
+    // A framebuffer is freed in the context that made it; without it, Qt refuses.
+    if (m_fboContext && m_fboContext == frameContext() && makeCurrent()) {
+        m_fbo.reset();
+        doneCurrent();
+    } else if (m_fboContext && m_viewport && m_fboContext == m_viewport->context()) {
+        m_viewport->makeCurrent();
+        m_fbo.reset();
+        m_viewport->doneCurrent();
+    } else {
+        (void)m_fbo.release();
+    }
+    m_fboContext = nullptr;
+}
+
+void Stage3DProxy::setWindow(GpuWindow *window)
+{
+    dropFramebuffer();
+    m_hasFrame = false;
+    m_window = window;
+    updateCover();
+}
+
+GpuWindow *Stage3DProxy::window() const
+{
+    return m_window;
+}
+
+bool Stage3DProxy::showsFrame() const
+{
+    // Only a paint in the framebuffer's own context can copy it.
+    return m_visible && m_hasFrame && m_fbo && !m_drawing && m_fboContext
+        && QOpenGLContext::currentContext() == m_fboContext;
+}
+
+void Stage3DProxy::updateCover()
+{
+    const bool cover = m_window && m_visible && m_hasFrame && m_fbo;
+    if (cover == m_covered)
+        return;
+    m_covered = cover;
+    emit coveredChanged(cover);
 }
 
 GpuViewport *Stage3DProxy::viewport() const
@@ -50,11 +105,14 @@ void Stage3DProxy::setVisible(bool on)
     m_visible = on;
     if (m_viewport)
         m_viewport->update();
+    updateCover();
     emit visibilityChanged(on);
 }
 
 bool Stage3DProxy::makeCurrent()
 {
+    if (m_window && m_hasContext)
+        return m_window->makeCurrent();
     if (!m_viewport || !m_hasContext || !m_viewport->context())
         return false;
     m_viewport->makeCurrent();
@@ -63,7 +121,9 @@ bool Stage3DProxy::makeCurrent()
 
 void Stage3DProxy::doneCurrent()
 {
-    if (m_viewport)
+    if (m_window)
+        m_window->doneCurrent();
+    else if (m_viewport)
         m_viewport->doneCurrent();
 }
 
@@ -92,9 +152,11 @@ bool Stage3DProxy::beginFrame()
     const QSize size = frameSize();
     if (size.isEmpty() || !makeCurrent())
         return false;
-    if (!m_fbo || m_fbo->size() != size) {
-        m_fbo.reset();
+    if (!m_fbo || m_fbo->size() != size || m_fboContext != QOpenGLContext::currentContext()) {
+        dropFramebuffer();
+        makeCurrent();
         m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
+        m_fboContext = QOpenGLContext::currentContext();
     }
     if (!m_fbo->isValid() || !m_fbo->bind()) {
         doneCurrent();
@@ -120,9 +182,13 @@ void Stage3DProxy::endFrame()
         m_releaseAfterFrame = false;
         m_hasFrame = false;
         m_fbo.reset();
+        m_fboContext = nullptr;
     }
     doneCurrent();
-    if (m_visible && m_viewport)
+    updateCover();
+    if (m_covered)
+        m_window->requestUpdate();
+    else if (m_visible && m_viewport)
         m_viewport->update();
 }
 
@@ -130,6 +196,7 @@ void Stage3DProxy::clear()
 {
     m_hasFrame = false;
     m_frameImage = QImage();
+    updateCover();
     if (m_viewport)
         m_viewport->update();
 }
@@ -139,7 +206,7 @@ QImage Stage3DProxy::frameImage()
     if (!m_hasFrame || !m_fbo)
         return {};
     if (m_frameImage.isNull()) {
-        const bool wasCurrent = QOpenGLContext::currentContext() == (m_viewport ? m_viewport->context() : nullptr);
+        const bool wasCurrent = m_fboContext && QOpenGLContext::currentContext() == m_fboContext;
         if (!wasCurrent && !makeCurrent())
             return {};
         // Read into one image and turned and made opaque in place (whatever was not drawn reads
@@ -167,10 +234,7 @@ void Stage3DProxy::releaseFrame()
         return;
     }
     clear();
-    if (m_fbo && makeCurrent()) {
-        m_fbo.reset();
-        doneCurrent();
-    }
+    dropFramebuffer();
 }
 
 void Stage3DProxy::paintFrame(QPainter *painter)

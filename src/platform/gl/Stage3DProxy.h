@@ -8,6 +8,8 @@
 #include <memory>
 
 class GpuViewport;
+class GpuWindow;
+class QOpenGLContext;
 class QOpenGLFramebufferObject;
 class QOpenGLTextureBlitter;
 class QPainter;
@@ -20,6 +22,10 @@ class QPainter;
 // with the background colour, lets the listeners draw, and then keeps the result as the last
 // frame. The view shows the last frame behind its display tree while the slot is visible, and
 // frameImage() reads it back for snapshots and the race's frozen end.
+//
+// With a cover window (setWindow), frames are drawn in the window's context and, while the
+// slot is visible with a frame, the window lies over the view and shows each frame with the
+// display tree painted on top; the view itself then stops painting (covered()).
 class Stage3DProxy : public QObject
 {
     Q_OBJECT
@@ -60,13 +66,18 @@ public:
     // Draws the last frame over the whole viewport with the view's painter (in its paint).
     void paintFrame(QPainter *painter);
     // Whether paintFrame draws a frame (over the whole viewport) now.
-    bool showsFrame() const { return m_visible && m_hasFrame && m_fbo && !m_drawing; }
+    bool showsFrame() const;
     // Drops the last frame and its framebuffer (made again by the next frame); asked for while a
     // frame draws, once that frame ends.
     void releaseFrame();
 
     void attach(GpuViewport *viewport);
     void fail();
+    // The window that shows the frames over the view; before the first frame.
+    void setWindow(GpuWindow *window);
+    GpuWindow *window() const;
+    // Whether the cover window shows the frames now.
+    bool covered() const { return m_covered; }
 
 signals:
     void contextCreated();
@@ -75,13 +86,20 @@ signals:
     void visibilityChanged(bool visible);
     // Once per Ticker frame, with the frame bound and cleared, while anyone listens.
     void enterFrame();
+    void coveredChanged(bool covered);
 
 private:
     void tick();
     bool beginFrame();
     void endFrame();
+    // The context frames are drawn in: the cover window's when there is one.
+    QOpenGLContext *frameContext() const;
+    void dropFramebuffer();
+    void updateCover();
 
     QPointer<GpuViewport> m_viewport;
+    QPointer<GpuWindow> m_window;
+    bool m_covered = false;
     QColor m_color = QColor(0x79F4F6);
     bool m_visible = false;
     bool m_hasContext = false;
@@ -90,6 +108,7 @@ private:
     bool m_drawing = false;
     bool m_releaseAfterFrame = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    QPointer<QOpenGLContext> m_fboContext; // the framebuffer belongs to it alone
     std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
     QImage m_frameImage;
 };

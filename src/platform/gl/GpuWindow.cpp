@@ -1,0 +1,121 @@
+#include "GpuWindow.h"
+
+#include <QCoreApplication>
+#include <QExposeEvent>
+#include <QOpenGLFunctions>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+
+GpuWindow::GpuWindow(QWindow *parent) : QWindow(parent)
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(0);
+    // The paint engine fills paths and clips through the stencil buffer: without one a curved
+    // shape comes out as its whole bounding box.
+    format.setStencilBufferSize(8);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+}
+
+GpuWindow::~GpuWindow()
+{
+    // The context goes before the surfaces it may still be current on.
+    if (m_context && QOpenGLContext::currentContext() == m_context.get())
+        m_context->doneCurrent();
+    m_context.reset();
+}
+
+QOpenGLContext *GpuWindow::context()
+{
+    if (m_context || m_failed)
+        return m_context.get();
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format());
+    context->setShareContext(QOpenGLContext::globalShareContext());
+    if (!context->create()) {
+        m_failed = true;
+        return nullptr;
+    }
+    m_offscreen = std::make_unique<QOffscreenSurface>();
+    m_offscreen->setFormat(context->format());
+    m_offscreen->create();
+    m_context = std::move(context);
+    return m_context.get();
+}
+
+bool GpuWindow::makeCurrent()
+{
+    QOpenGLContext *gl = context();
+    if (!gl)
+        return false;
+    if (isExposed())
+        return gl->makeCurrent(this);
+    return m_offscreen->isValid() && gl->makeCurrent(m_offscreen.get());
+}
+
+void GpuWindow::doneCurrent()
+{
+    if (m_context)
+        m_context->doneCurrent();
+}
+
+void GpuWindow::setInputTargets(QWidget *pointer, QWidget *keys)
+{
+    m_pointerTarget = pointer;
+    m_keyTarget = keys;
+}
+
+void GpuWindow::render()
+{
+    if (!isExposed() || !context() || !m_context->makeCurrent(this))
+        return;
+    const QSize size = this->size() * devicePixelRatio();
+    m_context->functions()->glViewport(0, 0, size.width(), size.height());
+    {
+        QOpenGLPaintDevice device(size);
+        device.setDevicePixelRatio(devicePixelRatio());
+        QPainter painter(&device);
+        if (m_paint)
+            m_paint(painter);
+    }
+    m_context->swapBuffers(this);
+    emit painted();
+}
+
+bool GpuWindow::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+        render();
+        return true;
+    // The window lies exactly over the widget that takes pointer events, so positions carry
+    // over as they are. Touches are left unaccepted: Qt turns them into these mouse events.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        if (m_pointerTarget) {
+            QCoreApplication::sendEvent(m_pointerTarget, event);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (m_keyTarget) {
+            QCoreApplication::sendEvent(m_keyTarget, event);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWindow::event(event);
+}
+
+void GpuWindow::exposeEvent(QExposeEvent *)
+{
+    if (isExposed())
+        render();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QOpenGLContext>
+#include <QOffscreenSurface>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+class QPainter;
+
+// A native OpenGL window that a frame is drawn straight into and swapped, with no compositing
+// on the way. Inside a widget window a QOpenGLWidget's frame is drawn once more by Qt's
+// compositor on every update (the window cleared, then the widget's texture and the raster
+// layer each as a whole-window quad), which on a software renderer costs more than a race
+// frame itself; laid over the view in a window container, this window is shown as it is.
+//
+// Its context shares with the app's shared context, so textures, buffers and shader programs
+// made in either serve both; framebuffers do not. Pointer and key events it receives are
+// handed to the widgets that would have had them under it.
+class GpuWindow : public QWindow
+{
+    Q_OBJECT
+public:
+    explicit GpuWindow(QWindow *parent = nullptr);
+    ~GpuWindow() override;
+
+    // Made on first use; null when no context can be had.
+    QOpenGLContext *context();
+    // Current on this window once it is shown, on an offscreen surface before that.
+    bool makeCurrent();
+    void doneCurrent();
+
+    // Paints a frame with the window's default framebuffer bound and the window's size.
+    void setPainter(std::function<void(QPainter &)> paint) { m_paint = std::move(paint); }
+    void setInputTargets(QWidget *pointer, QWidget *keys);
+
+    // Draws and swaps now when the window is exposed.
+    void render();
+
+signals:
+    // A frame was drawn and swapped.
+    void painted();
+
+protected:
+    bool event(QEvent *event) override;
+    void exposeEvent(QExposeEvent *event) override;
+
+private:
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_offscreen;
+    bool m_failed = false;
+    std::function<void(QPainter &)> m_paint;
+    QPointer<QWidget> m_pointerTarget;
+    QPointer<QWidget> m_keyTarget;
+};
