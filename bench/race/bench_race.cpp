@@ -22,6 +22,7 @@
 #include "core/StateManager.h"
 #include "platform/display/Fonts.h"
 #include "platform/gl/GpuViewport.h"
+#include "platform/gl/GpuWindow.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
@@ -178,25 +179,46 @@ public:
     // window has shown the frame before.
     void present()
     {
+        // Drawn at once where the window is the race's: its update requests wait on a timer.
+        if (GpuWindow *window = cover()) {
+            window->render();
+            finishGpu();
+            return;
+        }
         const int before = m_paints;
         m_view->viewport()->update();
         waitForPaint(before);
     }
 
-    // Nothing painted: the view's paint is taken over and only clears the window in the sky's
-    // colour, so the same context is cleared and shown with no scene and no 3D frame.
+    // Nothing painted: the paint is taken over and only clears the window in the sky's colour,
+    // so the same context is cleared and shown with no scene and no 3D frame.
     void presentEmpty()
     {
-        QWidget *viewport = m_view->viewport();
-        EmptyPaint empty(&m_paints);
-        viewport->installEventFilter(&empty);
         QElapsedTimer timer;
         timer.start();
         const int before = m_paints;
-        viewport->update();
-        waitForPaint(before);
+        if (GpuWindow *window = cover()) {
+            const auto paint = window->painter();
+            window->setPainter(clearOnly);
+            window->render();
+            window->setPainter(paint);
+            finishGpu();
+        } else {
+            QWidget *viewport = m_view->viewport();
+            EmptyPaint empty(&m_paints);
+            viewport->installEventFilter(&empty);
+            viewport->update();
+            waitForPaint(before);
+            viewport->removeEventFilter(&empty);
+        }
         m_emptyMs = timer.nsecsElapsed() / 1e6;
-        viewport->removeEventFilter(&empty);
+    }
+    static void clearOnly(QPainter &painter) { painter.fillRect(painter.viewport(), QColor(0x79F4F6)); }
+    // The GL window the race's frames are shown in, while it shows them.
+    GpuWindow *cover() const
+    {
+        Stage3DProxy *proxy = Global::stage3DProxy;
+        return proxy && proxy->covered() ? proxy->window() : nullptr;
     }
     int paints() const { return m_paints; }
     double emptyMs() const { return m_emptyMs; }
@@ -291,19 +313,32 @@ int cpu()
 
 // The same window and GPU context with no race: only empty frames (cleared and shown) at the
 // race's 24 a second, so that the cores the race takes can be read against what showing
-// frames at all takes.
+// frames at all takes. The slot is shown with one empty frame, as the race shows it, so the
+// frames go where the race's go, at the race's frame rate.
 int idle()
 {
     realTime = true;
     RaceWorld world;
+    Global::stage->setFrameRate(24);
+    Stage3DProxy *proxy = Global::stage3DProxy;
+    proxy->setVisible(true);
+    proxy->renderFrame([] {});
+    GpuWindow *window = world.cover();
     int paints = 0;
     EmptyPaint empty(&paints);
     QWidget *viewport = world.view()->viewport();
-    viewport->installEventFilter(&empty);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));
-    timer.start(1000 / 24);
+    if (window) {
+        // The window is drawn again on every frame of the app's clock while it shows the slot.
+        window->setPainter(RaceWorld::clearOnly);
+        QObject::connect(window, &GpuWindow::painted, [&paints] { ++paints; });
+    } else {
+        viewport->installEventFilter(&empty);
+        QObject::connect(&timer, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));
+        timer.start(1000 / 24);
+    }
+    spin([&paints] { return paints > 0; });
     QElapsedTimer wall;
     const double cpuStart = processCpuSeconds();
     const int paintsBefore = paints;

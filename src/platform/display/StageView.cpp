@@ -160,8 +160,11 @@ void StageView::setCovered(bool on)
 void StageView::paintCover(QPainter &painter)
 {
     painter.setRenderHints(renderHints());
-    const QRect area = viewport()->rect();
-    render(&painter, QRectF(area), area, Qt::IgnoreAspectRatio);
+    const QRectF area(viewport()->rect());
+    // The frame first, before any clip is set: under a clip its copy becomes a shaded pass.
+    // The cover shows only while there is a frame, and the frame covers the whole view.
+    drawBackground(&painter, area);
+    scene()->render(&painter, area, area, Qt::IgnoreAspectRatio);
 }
 
 void StageView::drawBackground(QPainter *painter, const QRectF &rect)

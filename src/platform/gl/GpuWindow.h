@@ -34,6 +34,7 @@ public:
 
     // Paints a frame with the window's default framebuffer bound and the window's size.
     void setPainter(std::function<void(QPainter &)> paint) { m_paint = std::move(paint); }
+    const std::function<void(QPainter &)> &painter() const { return m_paint; }
     void setInputTargets(QWidget *pointer, QWidget *keys);
 
     // Draws and swaps now when the window is exposed.
