@@ -21,7 +21,6 @@
 #include "core/Save.h"
 #include "core/StateManager.h"
 #include "platform/display/Fonts.h"
-#include "platform/gl/GpuViewport.h"
 #include "platform/gl/GpuWindow.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/Stage3DManager.h"
@@ -41,7 +40,6 @@
 #include <QJsonDocument>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -149,12 +147,10 @@ public:
         QObject::connect(AssetLibraryManager::getInstance(), &AssetLibraryManager::complete, [&libraries] { libraries = true; });
         AssetLibraryManager::load();
         spin([&libraries] { return libraries; });
-        // The window opens on a raster viewport; asking for the proxy puts the GPU one in.
+        // Asking for the proxy makes the GPU slot's window and its context.
         Global::stage3DManager = Stage3DManager::getStage3DManager(&m_stage);
         Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
-        spin([] { return Global::stage3DProxy->hasContext(); });
-        auto *viewport = qobject_cast<GpuViewport *>(m_view->viewport());
-        spin([viewport] { return viewport && viewport->isInitialised(); });
+        spin([] { return !Global::stage3DProxy->isPending(); });
         Global::currentTrack = std::make_shared<Track>(TRACK, 30, 10);
         Global::contestant1 = std::make_shared<Contestant>();
         Global::contestant1->setDogID(3);
@@ -421,9 +417,14 @@ int memory()
 
 int bare()
 {
-    // The app's window always has a GL viewport: the bare window is a GL one too.
-    QOpenGLWidget window;
+    // As the app's window in a race: a raster window with a GL window laid over it, shown and
+    // drawn.
+    QWidget window;
     window.resize(1920, 1080);
+    auto *gl = new GpuWindow;
+    gl->setPainter(RaceWorld::clearOnly);
+    QWidget *cover = QWidget::createWindowContainer(gl, &window);
+    cover->setGeometry(window.rect());
     window.show();
     QElapsedTimer wall;
     wall.start();

@@ -7,7 +7,6 @@
 #include "content/SettingsManager.h"
 #include "core/Save.h"
 #include "core/StateManager.h"
-#include "platform/gl/GpuViewport.h"
 #include "platform/io/SingletonGuard.h"
 #include "platform/gl/Stage3DManager.h"
 #include "platform/gl/Stage3DProxy.h"
@@ -184,8 +183,7 @@ bool RaceFixture::writeLibraries()
 
 bool RaceFixture::showStage(QSize screen)
 {
-    // As in the app: the window opens on its raster viewport and the GPU context request puts
-    // the GPU viewport in on the next frame.
+    // As in the app: the GPU context request makes the slot's window on the next frame.
     m_view = std::make_unique<StageView>(&m_stage->stage());
     m_view->showOnDevice();
     if (!QTest::qWaitForWindowExposed(m_view.get()))
@@ -197,5 +195,5 @@ bool RaceFixture::showStage(QSize screen)
     Global::stage3DProxy->setVisible(false);
     m_stage->advance(1);
     return QTest::qWaitFor([] { return Global::stage3DProxy->hasContext(); }, 5000)
-        && qobject_cast<GpuViewport *>(m_view->viewport());
+        && m_view->cover();
 }

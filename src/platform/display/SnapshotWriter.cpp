@@ -11,7 +11,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
-#include <QOpenGLWidget>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QWidget>
@@ -57,17 +56,17 @@ QImage SnapshotWriter::capture(QWidget *window)
 {
     if (!window || !window->isVisible())
         return {};
-    // The view paints its GL viewport in paintEvent, which a framebuffer grab never runs: the
-    // scene is drawn straight into the image instead.
+    // Once the GPU slot exists the scene is drawn straight into the image, the slot's last
+    // frame underneath: a grab of the widgets never sees the slot's own window.
     auto *view = qobject_cast<QGraphicsView *>(window);
-    if (view && view->scene() && qobject_cast<QOpenGLWidget *>(view->viewport())) {
+    Stage3DProxy *slot = view && view->scene() ? Stage3DManager::proxyOf(view->scene()) : nullptr;
+    if (slot && slot->hasContext()) {
         QImage shot(view->viewport()->size(), QImage::Format_RGB32);
         shot.fill(Qt::black);
         QPainter painter(&shot);
         // The 3D scene is not part of the display tree: its last frame goes underneath.
-        Stage3DProxy *proxy = Stage3DManager::proxyOf(view->scene());
-        if (proxy && proxy->visible())
-            painter.drawImage(QRect(shot.rect()), proxy->frameImage());
+        if (slot->visible())
+            painter.drawImage(QRect(shot.rect()), slot->frameImage());
         if (s_background) {
             painter.save();
             s_background(painter, shot.size());

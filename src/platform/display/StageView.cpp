@@ -1,7 +1,6 @@
 #include "StageView.h"
 
 #include "DeviceScreen.h"
-#include "platform/gl/GpuViewport.h"
 #include "platform/gl/GpuWindow.h"
 #include "Stage.h"
 #include "platform/gl/Stage3DManager.h"
@@ -75,9 +74,8 @@ bool StageView::viewportEvent(QEvent *event)
 
 void StageView::showOnDevice()
 {
-    // The window opens on a plain raster viewport, so the launch image is seen without waiting
-    // for OpenGL; the GPU viewport replaces it when start-up asks for the GPU context
-    // (Stage3DManager).
+    // The viewport is a plain raster widget, so the launch image is seen without waiting for
+    // OpenGL; the GPU slot's window is laid over it only while the race shows its frames.
     const QSize size = DeviceScreen::requestedWindowSize();
     if (size.isValid()) {
         resize(size);
@@ -104,87 +102,81 @@ void StageView::setupViewport(QWidget *viewport)
     viewport->setMouseTracking(true); // pointer-over reactions need moves without a button
     // drawBackground() covers the whole viewport on every frame (a full-viewport update): the
     // widget's own fill of its background before it would be a second full-screen fill.
-    if (!qobject_cast<GpuViewport *>(viewport))
-        viewport->setAttribute(Qt::WA_OpaquePaintEvent);
-    else
-        makeCover();
+    viewport->setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+StageView::~StageView() = default;
 
 bool StageView::isCover(const QWidget *widget)
 {
     return widget && widget->property("stageCover").toBool();
 }
 
-void StageView::makeCover()
+void StageView::hostGpuWindow(Stage3DProxy *proxy, GpuWindow *window)
 {
-    Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
-    if (!proxy || m_cover)
+    if (m_cover)
         return;
-    auto *window = new GpuWindow;
+    m_gpuWindow = window;
     window->setInputTargets(viewport(), this);
-    window->setPainter([this](QPainter &painter) { paintCover(painter); });
+    window->setPainter([this, proxy](QPainter &painter) { paintCover(painter, proxy); });
     connect(window, &GpuWindow::painted, this, &StageView::painted);
     m_cover = QWidget::createWindowContainer(window, this);
     m_cover->setProperty("stageCover", true);
     m_cover->setFocusPolicy(Qt::NoFocus);
     m_cover->hide();
-    proxy->setWindow(window);
+    placeCover();
     connect(proxy, &Stage3DProxy::coveredChanged, this, &StageView::setCovered);
+}
+
+void StageView::placeCover()
+{
+    if (!m_cover)
+        return;
+    m_cover->setGeometry(viewport()->geometry());
+    // Also while hidden: the slot's frames take the window's size.
+    if (m_gpuWindow)
+        m_gpuWindow->resize(viewport()->size());
 }
 
 void StageView::setCovered(bool on)
 {
     if (!m_cover)
         return;
-    GpuWindow *window = Stage3DManager::proxyOf(m_stage)->window();
     disconnect(m_coverTicks);
     if (on) {
-        m_cover->setGeometry(viewport()->geometry());
+        placeCover();
         m_cover->show();
         m_cover->raise();
         // The display tree may change between the slot's frames too.
-        if (window)
-            m_coverTicks = connect(&Ticker::instance(), &Ticker::frame, window, &QWindow::requestUpdate);
+        if (m_gpuWindow)
+            m_coverTicks = connect(&Ticker::instance(), &Ticker::frame, m_gpuWindow, &QWindow::requestUpdate);
     }
-    // While covered, a paint of the viewport would only be composed again, out of sight.
+    // While covered, a paint of the viewport would be out of sight.
     viewport()->setUpdatesEnabled(!on);
     if (!on) {
         m_cover->hide();
         viewport()->update();
         // A press on the cover may have given it the keyboard.
-        if (isActiveWindow() || (window && window->isActive()))
+        if (isActiveWindow() || (m_gpuWindow && m_gpuWindow->isActive()))
             activateWindow();
     }
 }
 
-void StageView::paintCover(QPainter &painter)
+void StageView::paintCover(QPainter &painter, Stage3DProxy *proxy)
 {
     painter.setRenderHints(renderHints());
     const QRectF area(viewport()->rect());
     // The frame first, before any clip is set: under a clip its copy becomes a shaded pass.
     // The cover shows only while there is a frame, and the frame covers the whole view.
-    drawBackground(&painter, area);
+    proxy->paintFrame(&painter);
     scene()->render(&painter, area, area, Qt::IgnoreAspectRatio);
-}
-
-void StageView::drawBackground(QPainter *painter, const QRectF &rect)
-{
-    Stage3DProxy *proxy = Stage3DManager::proxyOf(m_stage);
-    const bool slot = proxy && proxy->viewport() == viewport();
-    // A frame of the GPU slot covers the whole view: the black beneath it would never be seen,
-    // and on a software renderer filling it is a whole-screen pass for nothing.
-    if (!slot || !proxy->showsFrame())
-        QGraphicsView::drawBackground(painter, rect);
-    if (slot)
-        proxy->paintFrame(painter);
 }
 
 void StageView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     m_stage->setSize(viewport()->size());
-    if (m_cover)
-        m_cover->setGeometry(viewport()->geometry());
+    placeCover();
 }
 
 void StageView::keyPressEvent(QKeyEvent *event)

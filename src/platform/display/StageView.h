@@ -1,18 +1,24 @@
 #pragma once
 
+#include "platform/gl/GpuHost.h"
+
 #include <QGraphicsView>
 #include <QPointer>
 
+class GpuWindow;
 class Stage;
 
-// The one view that fills the window and shows the stage in device pixels, top-left aligned.
+// The one view that fills the window and shows the stage in device pixels, top-left aligned,
+// on a raster viewport; it hosts the GPU slot's window, laid over the viewport while the slot
+// shows the race's frames (the stage is then drawn in that window, over each frame).
 // It forwards key presses to the stage and keeps the stage's size equal to its own; in the
 // stage's gesture mode it turns the platform's pinch gestures into the stage's gesture steps.
-class StageView : public QGraphicsView
+class StageView : public QGraphicsView, public GpuHost
 {
     Q_OBJECT
 public:
     explicit StageView(Stage *stage, QWidget *parent = nullptr);
+    ~StageView() override;
 
     Stage *stage() const { return m_stage; }
     // Full screen, or a window of the size BRAMBLE_SCREEN gives.
@@ -22,6 +28,7 @@ public:
     // itself does not paint.
     QWidget *cover() const { return m_cover; }
     static bool isCover(const QWidget *widget);
+    void hostGpuWindow(Stage3DProxy *proxy, GpuWindow *window) override;
 
 signals:
     // A frame of the stage has been drawn into the viewport.
@@ -30,19 +37,18 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void setupViewport(QWidget *viewport) override;
-    // The GPU slot's last frame, when it is shown, lies under the display tree.
-    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void setGestureMode(bool on);
-    void makeCover();
+    void placeCover();
     void setCovered(bool on);
-    void paintCover(QPainter &painter);
+    void paintCover(QPainter &painter, Stage3DProxy *proxy);
 
     Stage *m_stage;
     QPointer<QWidget> m_cover;
+    QPointer<GpuWindow> m_gpuWindow;
     QMetaObject::Connection m_coverTicks;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
@@ -24,6 +25,28 @@ GpuWindow::~GpuWindow()
     if (m_context && QOpenGLContext::currentContext() == m_context.get())
         m_context->doneCurrent();
     m_context.reset();
+}
+
+bool GpuWindow::canCreateContext()
+{
+    if (qEnvironmentVariable("BRAMBLE_NO_GL") == QLatin1String("1"))
+        return false; // stands in for a device without OpenGL
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")
+        || QGuiApplication::platformName() == QLatin1String("minimal"))
+        return false;
+    // Asked at start-up and again for the race slot: probe once.
+    static const bool available = [] {
+        QOpenGLContext context;
+        if (!context.create())
+            return false;
+        QOffscreenSurface surface;
+        surface.create();
+        const bool current = surface.isValid() && context.makeCurrent(&surface);
+        if (current)
+            context.doneCurrent();
+        return current;
+    }();
+    return available;
 }
 
 QOpenGLContext *GpuWindow::context()

@@ -10,21 +10,24 @@
 
 class QPainter;
 
-// A native OpenGL window that a frame is drawn straight into and swapped, with no compositing
-// on the way. Inside a widget window a QOpenGLWidget's frame is drawn once more by Qt's
-// compositor on every update (the window cleared, then the widget's texture and the raster
-// layer each as a whole-window quad), which on a software renderer costs more than a race
-// frame itself; laid over the view in a window container, this window is shown as it is.
+// The GPU context slot's native OpenGL window: frames are drawn straight into it and swapped,
+// with no compositing on the way. (A QOpenGLWidget's frame is drawn once more by Qt's
+// compositor on every update, the window cleared and then the widget's texture and the raster
+// layer each drawn as a whole-window quad, which on a software renderer costs more than a
+// race frame itself.) Laid over the view in a window container while it shows frames.
 //
 // Its context shares with the app's shared context, so textures, buffers and shader programs
-// made in either serve both; framebuffers do not. Pointer and key events it receives are
-// handed to the widgets that would have had them under it.
+// made in it serve the web engine's contexts too; framebuffers do not. Pointer and key events
+// it receives are handed to the widgets that would have had them under it.
 class GpuWindow : public QWindow
 {
     Q_OBJECT
 public:
     explicit GpuWindow(QWindow *parent = nullptr);
     ~GpuWindow() override;
+
+    // Whether this machine can make an OpenGL context at all (pure offscreen cannot).
+    static bool canCreateContext();
 
     // Made on first use; null when no context can be had.
     QOpenGLContext *context();

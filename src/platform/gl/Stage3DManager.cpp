@@ -1,6 +1,7 @@
 #include "Stage3DManager.h"
 
-#include "GpuViewport.h"
+#include "GpuHost.h"
+#include "GpuWindow.h"
 #include "SharedGlContext.h"
 #include "Stage3DProxy.h"
 #include "platform/io/Ticker.h"
@@ -44,19 +45,17 @@ Stage3DProxy *Stage3DManager::getFreeStage3DProxy()
     QGraphicsView *view = m_stage->views().isEmpty() ? nullptr : m_stage->views().first();
     // Decided on the next frame so that listeners added after the request still hear it.
     Ticker::instance().callLater(0, proxy, [proxy, view] {
-        if (!view || !GpuViewport::canCreateContext()) {
+        if (!view || !GpuWindow::canCreateContext()) {
             proxy->fail();
             return;
         }
-        auto *viewport = qobject_cast<GpuViewport *>(view->viewport());
-        if (!viewport) {
-            // Before the window's first GL widget, so that its context shares with the web engine's.
-            SharedGlContext::ensure();
-            viewport = new GpuViewport;
-            view->setViewport(viewport);
-        }
-        proxy->attach(viewport);
-        viewport->update();
+        // Before the slot's context, so that it shares with the web engine's.
+        SharedGlContext::ensure();
+        auto *window = new GpuWindow;
+        auto *host = dynamic_cast<GpuHost *>(view);
+        if (host)
+            host->hostGpuWindow(proxy, window);
+        proxy->attach(window, !host);
     });
     return m_proxy;
 }

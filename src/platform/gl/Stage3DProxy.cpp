@@ -1,6 +1,5 @@
 #include "Stage3DProxy.h"
 
-#include "GpuViewport.h"
 #include "GpuWindow.h"
 #include "platform/io/Ticker.h"
 
@@ -20,23 +19,20 @@ Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent)
 Stage3DProxy::~Stage3DProxy()
 {
     dropFramebuffer();
-    if (m_blitter && m_viewport && m_viewport->context()) {
-        m_viewport->makeCurrent();
+    if (m_blitter && makeCurrent()) {
         m_blitter->destroy();
         m_blitter.reset();
-        m_viewport->doneCurrent();
+        doneCurrent();
     } else {
         (void)m_blitter.release(); // Qt refuses to free GL objects without their context
     }
+    if (m_ownsWindow)
+        delete m_window.data();
 }
 
 QOpenGLContext *Stage3DProxy::frameContext() const
 {
-    if (!m_hasContext)
-        return nullptr;
-    if (m_window)
-        return m_window->context();
-    return m_viewport ? m_viewport->context() : nullptr;
+    return m_hasContext && m_window ? m_window->context() : nullptr;
 }
 
 void Stage3DProxy::dropFramebuffer()
@@ -47,22 +43,10 @@ void Stage3DProxy::dropFramebuffer()
     if (m_fboContext && m_fboContext == frameContext() && makeCurrent()) {
         m_fbo.reset();
         doneCurrent();
-    } else if (m_fboContext && m_viewport && m_fboContext == m_viewport->context()) {
-        m_viewport->makeCurrent();
-        m_fbo.reset();
-        m_viewport->doneCurrent();
     } else {
         (void)m_fbo.release();
     }
     m_fboContext = nullptr;
-}
-
-void Stage3DProxy::setWindow(GpuWindow *window)
-{
-    dropFramebuffer();
-    m_hasFrame = false;
-    m_window = window;
-    updateCover();
 }
 
 GpuWindow *Stage3DProxy::window() const
@@ -86,16 +70,11 @@ void Stage3DProxy::updateCover()
     emit coveredChanged(cover);
 }
 
-GpuViewport *Stage3DProxy::viewport() const
-{
-    return m_viewport;
-}
-
 QSize Stage3DProxy::frameSize() const
 {
-    if (!m_viewport || !m_hasContext)
+    if (!m_window || !m_hasContext)
         return {};
-    return m_viewport->size() * m_viewport->devicePixelRatio();
+    return m_window->size() * m_window->devicePixelRatio();
 }
 
 void Stage3DProxy::setVisible(bool on)
@@ -103,28 +82,19 @@ void Stage3DProxy::setVisible(bool on)
     if (m_visible == on)
         return;
     m_visible = on;
-    if (m_viewport)
-        m_viewport->update();
     updateCover();
     emit visibilityChanged(on);
 }
 
 bool Stage3DProxy::makeCurrent()
 {
-    if (m_window && m_hasContext)
-        return m_window->makeCurrent();
-    if (!m_viewport || !m_hasContext || !m_viewport->context())
-        return false;
-    m_viewport->makeCurrent();
-    return QOpenGLContext::currentContext() == m_viewport->context();
+    return m_window && m_hasContext && m_window->makeCurrent();
 }
 
 void Stage3DProxy::doneCurrent()
 {
     if (m_window)
         m_window->doneCurrent();
-    else if (m_viewport)
-        m_viewport->doneCurrent();
 }
 
 void Stage3DProxy::tick()
@@ -188,8 +158,6 @@ void Stage3DProxy::endFrame()
     updateCover();
     if (m_covered)
         m_window->requestUpdate();
-    else if (m_visible && m_viewport)
-        m_viewport->update();
 }
 
 void Stage3DProxy::clear()
@@ -197,8 +165,6 @@ void Stage3DProxy::clear()
     m_hasFrame = false;
     m_frameImage = QImage();
     updateCover();
-    if (m_viewport)
-        m_viewport->update();
 }
 
 QImage Stage3DProxy::frameImage()
@@ -275,17 +241,16 @@ void Stage3DProxy::paintFrame(QPainter *painter)
     painter->endNativePainting();
 }
 
-void Stage3DProxy::attach(GpuViewport *viewport)
+void Stage3DProxy::attach(GpuWindow *window, bool owned)
 {
-    m_viewport = viewport;
-    auto created = [this] {
-        m_hasContext = true;
-        emit contextCreated();
-    };
-    if (viewport->isInitialised())
-        created();
-    else
-        connect(viewport, &GpuViewport::contextCreated, this, created, Qt::SingleShotConnection);
+    m_window = window;
+    m_ownsWindow = owned;
+    if (!window->context()) {
+        fail();
+        return;
+    }
+    m_hasContext = true;
+    emit contextCreated();
 }
 
 void Stage3DProxy::fail()

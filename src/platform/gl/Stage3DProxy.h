@@ -7,25 +7,21 @@
 #include <functional>
 #include <memory>
 
-class GpuViewport;
 class GpuWindow;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
 class QOpenGLTextureBlitter;
 class QPainter;
 
-// The GPU context slot the race draws into: the graphics view's OpenGL viewport. Made hidden
-// at start-up; the race shows it.
+// The GPU context slot the race draws into: a native OpenGL window (GpuWindow) with its own
+// context, laid over the view by its host. Made hidden at start-up; the race shows it.
 //
 // Frames: while anything listens to enterFrame, every tick of the Ticker makes the context
-// current, binds the slot's frame (an offscreen framebuffer of the viewport's size), clears it
+// current, binds the slot's frame (an offscreen framebuffer of the window's size), clears it
 // with the background colour, lets the listeners draw, and then keeps the result as the last
-// frame. The view shows the last frame behind its display tree while the slot is visible, and
-// frameImage() reads it back for snapshots and the race's frozen end.
-//
-// With a cover window (setWindow), frames are drawn in the window's context and, while the
-// slot is visible with a frame, the window lies over the view and shows each frame with the
-// display tree painted on top; the view itself then stops painting (covered()).
+// frame. While the slot is visible with a frame it is covered(): the window lies over the
+// view and shows each frame with the display tree painted on top, and the view itself does
+// not paint. frameImage() reads the last frame back for snapshots and the race's frozen end.
 class Stage3DProxy : public QObject
 {
     Q_OBJECT
@@ -46,8 +42,7 @@ public:
     // Calls done(true) once the context exists, done(false) once it cannot be had: at once when
     // that is settled already, else when it is (unless context is gone by then).
     void whenSettled(QObject *context, std::function<void(bool created)> done);
-    GpuViewport *viewport() const;
-    // Size of the frame: the viewport's in device pixels, or 0 x 0 without a context.
+    // Size of the frame: the window's in device pixels, or 0 x 0 without a context.
     QSize frameSize() const;
 
     // Makes the context current (outside a frame, for uploads and disposal); false without one.
@@ -63,18 +58,18 @@ public:
     bool isDrawing() const { return m_drawing; }
     // The last frame as an opaque image of the frame's size; null when there is none.
     QImage frameImage();
-    // Draws the last frame over the whole viewport with the view's painter (in its paint).
+    // Draws the last frame over the whole window with the window's painter (in its paint).
     void paintFrame(QPainter *painter);
-    // Whether paintFrame draws a frame (over the whole viewport) now.
+    // Whether paintFrame draws a frame (over the whole window) now.
     bool showsFrame() const;
     // Drops the last frame and its framebuffer (made again by the next frame); asked for while a
     // frame draws, once that frame ends.
     void releaseFrame();
 
-    void attach(GpuViewport *viewport);
+    // The slot's window: its context is made now (contextCreated or contextFailed follows).
+    // Owned by its host when it has one, else by the slot.
+    void attach(GpuWindow *window, bool owned);
     void fail();
-    // The window that shows the frames over the view; before the first frame.
-    void setWindow(GpuWindow *window);
     GpuWindow *window() const;
     // Whether the cover window shows the frames now.
     bool covered() const { return m_covered; }
@@ -97,8 +92,8 @@ private:
     void dropFramebuffer();
     void updateCover();
 
-    QPointer<GpuViewport> m_viewport;
     QPointer<GpuWindow> m_window;
+    bool m_ownsWindow = false;
     bool m_covered = false;
     QColor m_color = QColor(0x79F4F6);
     bool m_visible = false;
