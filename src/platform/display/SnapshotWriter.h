@@ -25,8 +25,8 @@ public:
     // "JPEG" or "PNG", as writeImage chooses for path.
     static const char *formatFor(const QString &path);
 
-    // What the window shows. On a GL viewport the scene is painted with QPainter (a framebuffer
-    // grab never runs the view's paintEvent), over what the background painter draws.
+    // What the window shows. Once the GPU slot exists the scene is painted with QPainter over
+    // what the background painter draws (a grab of the widgets never sees the slot's window).
     static QImage capture(QWidget *window);
     // The 3D layer's hook: draws the last 3D frame (read back from the GPU) into the picture
     // before the 2D scene goes on top. Unset: the background is black.

@@ -89,21 +89,41 @@ void GpuWindow::setInputTargets(QWidget *pointer, QWidget *keys)
     m_keyTarget = keys;
 }
 
-void GpuWindow::render()
+bool GpuWindow::paintFrame()
 {
     if (!isExposed() || !context() || !m_context->makeCurrent(this))
-        return;
+        return false;
     const QSize size = this->size() * devicePixelRatio();
     m_context->functions()->glViewport(0, 0, size.width(), size.height());
-    {
-        QOpenGLPaintDevice device(size);
-        device.setDevicePixelRatio(devicePixelRatio());
-        QPainter painter(&device);
-        if (m_paint)
-            m_paint(painter);
-    }
+    QOpenGLPaintDevice device(size);
+    device.setDevicePixelRatio(devicePixelRatio());
+    QPainter painter(&device);
+    if (m_paint)
+        m_paint(painter);
+    return true;
+}
+
+void GpuWindow::render()
+{
+    if (!paintFrame())
+        return;
     m_context->swapBuffers(this);
     emit painted();
+}
+
+QImage GpuWindow::grab()
+{
+    if (!paintFrame())
+        return {};
+    const QSize size = this->size() * devicePixelRatio();
+    QImage image(size, QImage::Format_RGBA8888);
+    QOpenGLFunctions *gl = m_context->functions();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, m_context->defaultFramebufferObject());
+    gl->glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    m_context->swapBuffers(this);
+    emit painted();
+    image.mirror();
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 bool GpuWindow::event(QEvent *event)

@@ -42,6 +42,9 @@ public:
 
     // Draws and swaps now when the window is exposed.
     void render();
+    // The same, and the frame as the window shows it, read back before the swap; null when the
+    // window is not exposed.
+    QImage grab();
 
 signals:
     // A frame was drawn and swapped.
@@ -52,6 +55,9 @@ protected:
     void exposeEvent(QExposeEvent *event) override;
 
 private:
+    // Draws a frame into the back buffer; false when the window cannot be drawn now.
+    bool paintFrame();
+
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_offscreen;
     bool m_failed = false;

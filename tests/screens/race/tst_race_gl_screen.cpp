@@ -14,7 +14,12 @@
 #include "platform/device/Microphone.h"
 #include "platform/device/SoundEffectPlayer.h"
 #include "platform/gl/Sprite3D.h"
+#include "platform/gl/GpuWindow.h"
 #include "platform/gl/Stage3DProxy.h"
+#include "platform/display/NodeBounds.h"
+#include "platform/display/SnapshotWriter.h"
+#include "platform/display/Stage.h"
+#include "platform/display/StageView.h"
 #include "platform/io/Ticker.h"
 #include "platform/gl/View3D.h"
 #include "screens/race/GameScreen.h"
@@ -24,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 
@@ -296,6 +302,68 @@ private slots:
         QVERIFY(scene::SpritesheetManager::getInstance()->completed().size() > 0);
         for (auto *sheet : scene::SpritesheetManager::getInstance()->completed())
             QVERIFY(sheet->isFreed());
+    }
+
+    // The race is shown in the GPU slot's own window laid over the view: it shows what the
+    // stage's picture shows, its pointer and key events reach the stage, and once the race is
+    // left the view paints again.
+    void raceIsShownInTheSlotWindow()
+    {
+        const QSize screen(800, 480);
+        GameScreen *race = enterRace(screen, false);
+        QVERIFY(race);
+        QVERIFY(advanceUntil(race, GameScreen::Phase::Running, 10000));
+        Stage3DProxy *proxy = Global::stage3DProxy;
+        StageView *view = m_fixture->view();
+        QVERIFY(proxy->covered());
+        QVERIFY(view->cover() && view->cover()->isVisible());
+        QVERIFY(!view->viewport()->updatesEnabled());
+        GpuWindow *window = proxy->window();
+        QVERIFY(QTest::qWaitFor([window] { return window->isExposed(); }, 5000));
+        const QImage shown = window->grab();
+        const QImage picture = SnapshotWriter::capture(view);
+        QCOMPARE(shown.size(), screen);
+        QCOMPARE(picture.size(), screen);
+        keep(shown, QStringLiteral("slot-window"));
+        keep(picture, QStringLiteral("slot-picture"));
+        // The dog and the paw button are drawn by the display tree, over the 3D frame.
+        for (const QGraphicsItem *node : {static_cast<const QGraphicsItem *>(race->dog()),
+                                          static_cast<const QGraphicsItem *>(race->childByName(QStringLiteral("GameClick")))}) {
+            QVERIFY(node);
+            const QRect area = NodeBounds::visibleInScene(node).toAlignedRect() & QRect(QPoint(0, 0), screen);
+            QVERIFY(!area.isEmpty());
+            double difference = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = picture.pixel(x, y);
+                    difference += (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) / 3.0;
+                }
+            }
+            difference /= double(area.width()) * area.height();
+            QVERIFY2(difference < 8, qPrintable(QStringLiteral("mean difference %1 in %2,%3 %4x%5")
+                                                     .arg(difference).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        }
+
+        QSignalSpy downs(&m_fixture->stage(), &Stage::pointerDown);
+        int keys = 0;
+        connect(&m_fixture->stage(), &Stage::keyDown, this, [&keys] { ++keys; });
+        const QPointF at(screen.width() / 2.0, screen.height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, QPointF(window->mapToGlobal(at.toPoint())), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, QPointF(window->mapToGlobal(at.toPoint())), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        QCOMPARE(downs.count(), 1);
+        QCOMPARE(downs.first().first().toPointF(), at);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(window, &key);
+        QCOMPARE(keys, 1);
+
+        StateManager::stateNamed(QStringLiteral("MenuScreen"));
+        QVERIFY(!proxy->covered());
+        QVERIFY(!view->cover()->isVisible());
+        QVERIFY(view->viewport()->updatesEnabled());
     }
 
     void leavingDuringLoadingReleasesEverything()
