@@ -425,7 +425,10 @@ int bare()
     gl->setPainter(RaceWorld::clearOnly);
     QWidget *cover = QWidget::createWindowContainer(gl, &window);
     cover->setGeometry(window.rect());
+    bool drawn = false;
+    QObject::connect(gl, &GpuWindow::painted, [&drawn] { drawn = true; });
     window.show();
+    spin([&drawn] { return drawn; }, 5000); // its buffers exist once it has drawn
     QElapsedTimer wall;
     wall.start();
     while (wall.elapsed() < 500)
