@@ -45,7 +45,9 @@ QOpenGLTexture *TextureMaterial::texture()
                                                  mipmap ? QOpenGLTexture::GenerateMipMaps
                                                         : QOpenGLTexture::DontGenerateMipMaps);
     if (smooth) {
-        m_texture->setMinificationFilter(mipmap ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
+        m_texture->setMinificationFilter(!mipmap          ? QOpenGLTexture::Linear
+                                         : blendMipLevels ? QOpenGLTexture::LinearMipMapLinear
+                                                          : QOpenGLTexture::LinearMipMapNearest);
         m_texture->setMagnificationFilter(QOpenGLTexture::Linear);
     } else {
         m_texture->setMinificationFilter(mipmap ? QOpenGLTexture::NearestMipMapNearest : QOpenGLTexture::Nearest);

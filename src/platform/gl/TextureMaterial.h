@@ -23,6 +23,11 @@ public:
     bool smooth = true;
     bool repeat = false;
     bool mipmap = true;
+    // Smooth mip-maps filter between the two nearest levels (trilinear): needed where the level
+    // of detail changes across a surface, as on the ground seen at a slant. A camera-facing
+    // billboard has one level across it: reading only the nearest level gives it the same look
+    // for about half the texture reads, the heaviest part of a frame on a software renderer.
+    bool blendMipLevels = true;
     bool alphaBlending() const { return m_alphaBlending; }
     const QImage &image() const { return m_image; }
     QSize size() const { return m_size; }
