@@ -248,7 +248,7 @@ server_pid=""; app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$WORK"
+  [ -n "${TOUR_KEEP_LOGS:-}" ] && cp "$WORK"/app-*.log "$OUT"/ 2>/dev/null; rm -rf "$WORK"
 }
 trap cleanup EXIT
 build/server/bramble-server serve --port 0 --data "$WORK/server-data" >"$WORK/server.log" 2>&1 &

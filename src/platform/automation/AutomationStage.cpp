@@ -227,7 +227,7 @@ QWidget *AutomationStage::widgetAt(QPointF windowPos) const
 {
     QWidget *viewport = m_view->viewport();
     QWidget *hit = m_view->window()->childAt(windowPos.toPoint());
-    if (!hit || hit == viewport || viewport->isAncestorOf(hit) || StageView::isCover(hit))
+    if (!hit || hit == viewport || viewport->isAncestorOf(hit))
         return viewport;
     return hit;
 }

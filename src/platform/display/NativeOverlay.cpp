@@ -1,5 +1,4 @@
 #include "NativeOverlay.h"
-#include "StageView.h"
 
 #include "DisplayObject.h"
 #include "NodeBounds.h"
@@ -77,8 +76,7 @@ bool NativeOverlay::isCovered(const QGraphicsView *view, const QRect &area) cons
 {
     for (const QObject *child : view->children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
-        if (!widget || widget == view->viewport() || isOverlay(widget) || !widget->isVisible()
-            || StageView::isCover(widget))
+        if (!widget || widget == view->viewport() || isOverlay(widget) || !widget->isVisible())
             continue;
         if (widget->geometry().intersects(area))
             return true;

@@ -1,5 +1,4 @@
 #include "SnapshotWriter.h"
-#include "StageView.h"
 
 #include "platform/io/Log.h"
 #include "platform/gl/Stage3DManager.h"
@@ -76,8 +75,7 @@ QImage SnapshotWriter::capture(QWidget *window)
         view->scene()->render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
         // Native widgets laid over the scene (the web view) are drawn above it, as on screen.
         for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child == view->viewport() || !child->isVisible() || child->inherits("QScrollBar")
-                || StageView::isCover(child))
+            if (child == view->viewport() || !child->isVisible() || child->inherits("QScrollBar"))
                 continue;
             const QPoint at = child->mapTo(view, QPoint(0, 0)) - view->viewport()->mapTo(view, QPoint(0, 0));
             painter.drawImage(at, child->grab().toImage());

@@ -105,59 +105,62 @@ void StageView::setupViewport(QWidget *viewport)
     viewport->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-StageView::~StageView() = default;
-
-bool StageView::isCover(const QWidget *widget)
+StageView::~StageView()
 {
-    return widget && widget->property("stageCover").toBool();
+    delete m_gpuWindow.data(); // before the view's window, which would take it while it is a child
+}
+
+GpuWindow *StageView::cover() const
+{
+    return m_gpuWindow;
 }
 
 void StageView::hostGpuWindow(Stage3DProxy *proxy, GpuWindow *window)
 {
-    if (m_cover)
+    if (m_gpuWindow)
         return;
     m_gpuWindow = window;
+    // A child window of the view's own while it shows, not a widget: a native child widget is
+    // flushed through the same GL compositor as the web view, with a surface that compositor
+    // cannot use, and the view's window stopped showing what was painted after a race. Hidden,
+    // it has no parent, so that the view's window can be made anew (as the web view's
+    // compositor does) without taking it along.
     window->setInputTargets(viewport(), this);
     window->setPainter([this, proxy](QPainter &painter) { paintCover(painter, proxy); });
     connect(window, &GpuWindow::painted, this, &StageView::painted);
-    m_cover = QWidget::createWindowContainer(window, this);
-    m_cover->setProperty("stageCover", true);
-    m_cover->setFocusPolicy(Qt::NoFocus);
-    m_cover->hide();
     placeCover();
     connect(proxy, &Stage3DProxy::coveredChanged, this, &StageView::setCovered);
 }
 
 void StageView::placeCover()
 {
-    if (!m_cover)
-        return;
-    m_cover->setGeometry(viewport()->geometry());
     // Also while hidden: the slot's frames take the window's size.
     if (m_gpuWindow)
-        m_gpuWindow->resize(viewport()->size());
+        m_gpuWindow->setGeometry(QRect(viewport()->mapTo(this, QPoint(0, 0)), viewport()->size()));
 }
 
 void StageView::setCovered(bool on)
 {
-    if (!m_cover)
+    if (!m_gpuWindow)
         return;
     disconnect(m_coverTicks);
     if (on) {
+        m_gpuWindow->setParent(windowHandle());
         placeCover();
-        m_cover->show();
-        m_cover->raise();
+        m_gpuWindow->show();
+        m_gpuWindow->raise();
         // The display tree may change between the slot's frames too.
-        if (m_gpuWindow)
-            m_coverTicks = connect(&Ticker::instance(), &Ticker::frame, m_gpuWindow, &QWindow::requestUpdate);
+        m_coverTicks = connect(&Ticker::instance(), &Ticker::frame, m_gpuWindow, &QWindow::requestUpdate);
     }
     // While covered, a paint of the viewport would be out of sight.
     viewport()->setUpdatesEnabled(!on);
     if (!on) {
-        m_cover->hide();
+        const bool hadKeys = m_gpuWindow->isActive();
+        m_gpuWindow->hide();
+        m_gpuWindow->setParent(nullptr);
         viewport()->update();
-        // A press on the cover may have given it the keyboard.
-        if (isActiveWindow() || (m_gpuWindow && m_gpuWindow->isActive()))
+        // A press on the slot's window may have given it the keyboard.
+        if (hadKeys || isActiveWindow())
             activateWindow();
     }
 }

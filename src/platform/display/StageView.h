@@ -26,8 +26,7 @@ public:
     // The native GL window laid over the viewport while the GPU slot shows its frames: the
     // stage is drawn into it then, input falls through to the viewport, and the viewport
     // itself does not paint.
-    QWidget *cover() const { return m_cover; }
-    static bool isCover(const QWidget *widget);
+    GpuWindow *cover() const;
     void hostGpuWindow(Stage3DProxy *proxy, GpuWindow *window) override;
 
 signals:
@@ -48,7 +47,6 @@ private:
     void paintCover(QPainter &painter, Stage3DProxy *proxy);
 
     Stage *m_stage;
-    QPointer<QWidget> m_cover;
     QPointer<GpuWindow> m_gpuWindow;
     QMetaObject::Connection m_coverTicks;
 };
