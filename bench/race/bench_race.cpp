@@ -423,11 +423,12 @@ int bare()
     window.resize(1920, 1080);
     auto *gl = new GpuWindow;
     gl->setPainter(RaceWorld::clearOnly);
-    QWidget *cover = QWidget::createWindowContainer(gl, &window);
-    cover->setGeometry(window.rect());
     bool drawn = false;
     QObject::connect(gl, &GpuWindow::painted, [&drawn] { drawn = true; });
     window.show();
+    gl->setParent(window.windowHandle());
+    gl->setGeometry(window.rect());
+    gl->show();
     spin([&drawn] { return drawn; }, 5000); // its buffers exist once it has drawn
     QElapsedTimer wall;
     wall.start();
