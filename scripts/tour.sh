@@ -12,6 +12,7 @@
 # The snapshot draws the stage into an image, as the app's picture of itself. TOUR_GRAB=1 also
 # takes each picture off the display itself (<size>-<language>-<step>-screen.png), for what
 # the app's windows really show: the GL window over the race, the web view, the overlay.
+# TOUR_KEEP_LOGS=1 keeps the app's logs (app-<size>-<language>.log) beside the pictures.
 #
 # Adding a screen: write a step function below that takes the app from the previous step's
 # screen to the new one (tap, wait_screen, settle), and add its name to ALL_STEPS. Each step
