@@ -214,8 +214,11 @@ private slots:
         const QImage frame = Global::stage3DProxy->frameImage();
         keep(frame, QStringLiteral("frame-%1x%2").arg(screen.width()).arg(screen.height()));
         QCOMPARE(frame.size(), screen);
-        // Sky at the top, the ground ahead below the horizon, the trees standing on it.
-        QVERIFY(near(frame.pixel(screen.width() / 2, 2), 0xff79f4f6));
+        // Sky at the top, the ground ahead below the horizon, the trees standing on it. The
+        // clouds lie at random places in the sky: most of the top rows, not one pixel, is sky.
+        const QRect top(0, 0, screen.width(), 4);
+        const int samples = ((top.height() + 1) / 2) * ((top.width() + 1) / 2); // every other pixel
+        QVERIFY(countNear(frame, top, 0xff79f4f6) * 2 > samples);
         QVERIFY(countNear(frame, QRect(0, screen.height() * 3 / 4, screen.width(), screen.height() / 4 - 1), RaceFixture::GRASS) > 50);
         QVERIFY(countNear(frame, QRect(0, 0, screen.width(), screen.height() - 1), RaceFixture::TREE) > 4);
         // Drawn with the ground and props out of the camera's sight left out.
