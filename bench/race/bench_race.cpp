@@ -41,7 +41,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -94,27 +93,6 @@ double processCpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
-
-// Takes over a paint of the view's viewport: clears it and paints nothing else.
-class EmptyPaint : public QObject
-{
-public:
-    explicit EmptyPaint(int *paints) : m_paints(paints) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        QPainter(widget).fillRect(widget->rect(), QColor(0x79F4F6));
-        ++*m_paints;
-        return true;
-    }
-
-private:
-    int *m_paints;
-};
 
 // The app's shipped content on a real stage in a shown window, as start-up leaves it.
 class RaceWorld
@@ -186,27 +164,18 @@ public:
         waitForPaint(before);
     }
 
-    // Nothing painted: the paint is taken over and only clears the window in the sky's colour,
-    // so the same context is cleared and shown with no scene and no 3D frame.
+    // Nothing painted: the race's window only cleared in the sky's colour and shown, so the
+    // same context is cleared and shown with no scene and no 3D frame. Needs cover().
     void presentEmpty()
     {
+        GpuWindow *window = cover();
         QElapsedTimer timer;
         timer.start();
-        const int before = m_paints;
-        if (GpuWindow *window = cover()) {
-            const auto paint = window->painter();
-            window->setPainter(clearOnly);
-            window->render();
-            window->setPainter(paint);
-            finishGpu();
-        } else {
-            QWidget *viewport = m_view->viewport();
-            EmptyPaint empty(&m_paints);
-            viewport->installEventFilter(&empty);
-            viewport->update();
-            waitForPaint(before);
-            viewport->removeEventFilter(&empty);
-        }
+        const auto paint = window->painter();
+        window->setPainter(clearOnly);
+        window->render();
+        window->setPainter(paint);
+        finishGpu();
         m_emptyMs = timer.nsecsElapsed() / 1e6;
     }
     static void clearOnly(QPainter &painter) { painter.fillRect(painter.viewport(), QColor(0x79F4F6)); }
@@ -260,6 +229,10 @@ int frames()
     spin([race] { return race->phase() == GameScreen::Phase::Running; });
     for (int i = 0; i < 24; ++i)
         world.frame();
+    if (!world.cover()) {
+        std::fprintf(stderr, "the race is not shown in the slot's window\n");
+        return 1;
+    }
     // Race frames and empty ones (the same context cleared and shown, nothing painted) in
     // turn, so that both see the same machine.
     std::vector<double> raceMs;
@@ -320,20 +293,14 @@ int idle()
     proxy->setVisible(true);
     proxy->renderFrame([] {});
     GpuWindow *window = world.cover();
-    int paints = 0;
-    EmptyPaint empty(&paints);
-    QWidget *viewport = world.view()->viewport();
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    if (window) {
-        // The window is drawn again on every frame of the app's clock while it shows the slot.
-        window->setPainter(RaceWorld::clearOnly);
-        QObject::connect(window, &GpuWindow::painted, [&paints] { ++paints; });
-    } else {
-        viewport->installEventFilter(&empty);
-        QObject::connect(&timer, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));
-        timer.start(1000 / 24);
+    if (!window) {
+        std::fprintf(stderr, "the slot is not shown in its window\n");
+        return 1;
     }
+    int paints = 0;
+    // The window is drawn again on every frame of the app's clock while it shows the slot.
+    window->setPainter(RaceWorld::clearOnly);
+    QObject::connect(window, &GpuWindow::painted, [&paints] { ++paints; });
     spin([&paints] { return paints > 0; });
     QElapsedTimer wall;
     const double cpuStart = processCpuSeconds();
@@ -344,7 +311,6 @@ int idle()
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
     print("empty_cpu_cores", (processCpuSeconds() - cpuStart) / wallSeconds);
     print("empty_fps", (paints - paintsBefore) / wallSeconds);
-    viewport->removeEventFilter(&empty);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 # race in real time, goal <= 2; the cores of empty frames alone at the same rate are printed
 # beside it); building Track3's scene at race
 # scale 1 against decoding that track's spritesheets alone (goal <= 1.5x); the peak memory of
-# a Track3 race at the x4 sheets against the decoded sheet bytes plus a bare Qt window
+# a Track3 race at the x4 sheets against the decoded sheet bytes plus a bare window of the app's kind
 # (goal <= 1.3x).
 set -euo pipefail
 cd "$(dirname "$0")/../.."

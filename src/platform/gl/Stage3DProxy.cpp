@@ -39,14 +39,13 @@ void Stage3DProxy::dropFramebuffer()
 {
     if (!m_fbo)
         return;
-    // A framebuffer is freed in the context that made it; without it, Qt refuses.
-    if (m_fboContext && m_fboContext == frameContext() && makeCurrent()) {
+    // A framebuffer is freed with its context current; without it, Qt refuses.
+    if (makeCurrent()) {
         m_fbo.reset();
         doneCurrent();
     } else {
         (void)m_fbo.release();
     }
-    m_fboContext = nullptr;
 }
 
 GpuWindow *Stage3DProxy::window() const
@@ -57,8 +56,7 @@ GpuWindow *Stage3DProxy::window() const
 bool Stage3DProxy::showsFrame() const
 {
     // Only a paint in the framebuffer's own context can copy it.
-    return m_visible && m_hasFrame && m_fbo && !m_drawing && m_fboContext
-        && QOpenGLContext::currentContext() == m_fboContext;
+    return m_visible && m_hasFrame && m_fbo && !m_drawing && QOpenGLContext::currentContext() == frameContext();
 }
 
 void Stage3DProxy::updateCover()
@@ -122,11 +120,9 @@ bool Stage3DProxy::beginFrame()
     const QSize size = frameSize();
     if (size.isEmpty() || !makeCurrent())
         return false;
-    if (!m_fbo || m_fbo->size() != size || m_fboContext != QOpenGLContext::currentContext()) {
-        dropFramebuffer();
-        makeCurrent();
+    if (!m_fbo || m_fbo->size() != size) {
+        m_fbo.reset();
         m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
-        m_fboContext = QOpenGLContext::currentContext();
     }
     if (!m_fbo->isValid() || !m_fbo->bind()) {
         doneCurrent();
@@ -152,12 +148,10 @@ void Stage3DProxy::endFrame()
         m_releaseAfterFrame = false;
         m_hasFrame = false;
         m_fbo.reset();
-        m_fboContext = nullptr;
     }
     doneCurrent();
+    // Shown by the host, which draws its window again on every frame while it is covered.
     updateCover();
-    if (m_covered)
-        m_window->requestUpdate();
 }
 
 void Stage3DProxy::clear()
@@ -172,7 +166,7 @@ QImage Stage3DProxy::frameImage()
     if (!m_hasFrame || !m_fbo)
         return {};
     if (m_frameImage.isNull()) {
-        const bool wasCurrent = m_fboContext && QOpenGLContext::currentContext() == m_fboContext;
+        const bool wasCurrent = QOpenGLContext::currentContext() == frameContext();
         if (!wasCurrent && !makeCurrent())
             return {};
         // Read into one image and turned and made opaque in place (whatever was not drawn reads

@@ -71,7 +71,8 @@ public:
     void attach(GpuWindow *window, bool owned);
     void fail();
     GpuWindow *window() const;
-    // Whether the cover window shows the frames now.
+    // Whether the window shows the frames now (visible, with a frame): its host lays it over
+    // the view then.
     bool covered() const { return m_covered; }
 
 signals:
@@ -87,7 +88,7 @@ private:
     void tick();
     bool beginFrame();
     void endFrame();
-    // The context frames are drawn in: the cover window's when there is one.
+    // The context frames are drawn in: the window's, once it is made.
     QOpenGLContext *frameContext() const;
     void dropFramebuffer();
     void updateCover();
@@ -103,7 +104,6 @@ private:
     bool m_drawing = false;
     bool m_releaseAfterFrame = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    QPointer<QOpenGLContext> m_fboContext; // the framebuffer belongs to it alone
     std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
     QImage m_frameImage;
 };
