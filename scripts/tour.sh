@@ -309,7 +309,7 @@ for SIZE in $SIZES; do
         import -window root -crop "$SIZE+0+0" +repage "$OUT/$SIZE-$LANGUAGE-$step-screen.png"
       fi
       count=$((count + 1))
-      if [ "$SIZE" = 800x480 ]; then
+      if [ "$SIZE" = 800x480 ] && [[ " ${ALL_STEPS[*]} " == *" $step "* ]]; then  # the README's steps only
         shot "$DOCS/$LANGUAGE-$step.jpg"
       fi
       echo "[ tour ] $SIZE $LANGUAGE $step"
