@@ -291,7 +291,7 @@ int idle()
     Global::stage->setFrameRate(24);
     Stage3DProxy *proxy = Global::stage3DProxy;
     proxy->setVisible(true);
-    proxy->renderFrame([] {});
+    proxy->showClearFrame();
     GpuWindow *window = world.cover();
     if (!window) {
         std::fprintf(stderr, "the slot is not shown in its window\n");

@@ -193,6 +193,7 @@ bool RaceFixture::showStage(QSize screen)
     Global::stage3DProxy = Global::stage3DManager->getFreeStage3DProxy();
     Global::stage3DProxy->setColor(QColor(0x79F4F6));
     Global::stage3DProxy->setVisible(false);
+    Stage3DProxy::setKeepFrames(true); // the suites read the frames back
     m_stage->advance(1);
     return QTest::qWaitFor([] { return Global::stage3DProxy->hasContext(); }, 5000)
         && m_view->cover();

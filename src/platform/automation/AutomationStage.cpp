@@ -6,6 +6,7 @@
 #include "platform/display/SnapshotWriter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageView.h"
+#include "platform/gl/Stage3DProxy.h"
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -89,7 +90,10 @@ void collect(const QGraphicsItem *item, const QString &name, QList<const QGraphi
 
 } // namespace
 
-AutomationStage::AutomationStage(StageView *view, QObject *parent) : QObject(parent), m_view(view) {}
+AutomationStage::AutomationStage(StageView *view, QObject *parent) : QObject(parent), m_view(view)
+{
+    Stage3DProxy::setKeepFrames(true); // snapshots show the race's 3D frames
+}
 
 QGraphicsItem *AutomationStage::resolve(const QString &path) const
 {

@@ -14,7 +14,7 @@ class QPainter;
 // with no compositing on the way. (A QOpenGLWidget's frame is drawn once more by Qt's
 // compositor on every update, the window cleared and then the widget's texture and the raster
 // layer each drawn as a whole-window quad, which on a software renderer costs more than a
-// race frame itself.) Laid over the view in a window container while it shows frames.
+// race frame itself.) Laid over the view, as a child window of the view's, while it shows frames.
 //
 // Its context shares with the app's shared context, so textures, buffers and shader programs
 // made in it serve the web engine's contexts too; framebuffers do not. Pointer and key events

@@ -11,6 +11,15 @@
 #include <QMetaMethod>
 #include <QPainter>
 
+namespace {
+bool s_keepFrames = false;
+}
+
+void Stage3DProxy::setKeepFrames(bool keep)
+{
+    s_keepFrames = keep;
+}
+
 Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent)
 {
     connect(&Ticker::instance(), &Ticker::frame, this, &Stage3DProxy::tick);
@@ -53,15 +62,9 @@ GpuWindow *Stage3DProxy::window() const
     return m_window;
 }
 
-bool Stage3DProxy::showsFrame() const
-{
-    // Only a paint in the framebuffer's own context can copy it.
-    return m_visible && m_hasFrame && m_fbo && !m_drawing && QOpenGLContext::currentContext() == frameContext();
-}
-
 void Stage3DProxy::updateCover()
 {
-    const bool cover = m_window && m_visible && m_hasFrame && m_fbo;
+    const bool cover = m_window && m_visible && m_hasFrame;
     if (cover == m_covered)
         return;
     m_covered = cover;
@@ -120,15 +123,25 @@ bool Stage3DProxy::beginFrame()
     const QSize size = frameSize();
     if (size.isEmpty() || !makeCurrent())
         return false;
-    if (!m_fbo || m_fbo->size() != size) {
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    QOpenGLFunctions *gl = context->functions();
+    // Shown now: straight into the window's back buffer (current on the window once it is
+    // exposed), where the window's paint finds it. A frame of its own would be one more 16 MB
+    // at 1920 x 1080 and one more whole-screen copy on every frame.
+    m_inWindow = m_covered && m_window->isExposed();
+    if (m_inWindow) {
         m_fbo.reset();
-        m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    } else {
+        if (!m_fbo || m_fbo->size() != size) {
+            m_fbo.reset();
+            m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
+        }
+        if (!m_fbo->isValid() || !m_fbo->bind()) {
+            doneCurrent();
+            return false;
+        }
     }
-    if (!m_fbo->isValid() || !m_fbo->bind()) {
-        doneCurrent();
-        return false;
-    }
-    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     gl->glViewport(0, 0, size.width(), size.height());
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glDepthMask(GL_TRUE);
@@ -141,12 +154,21 @@ bool Stage3DProxy::beginFrame()
 void Stage3DProxy::endFrame()
 {
     m_drawing = false;
-    m_fbo->release();
     m_hasFrame = true;
+    m_clearOnly = false;
     m_frameImage = QImage();
+    if (m_inWindow) {
+        m_backBufferReady = true;
+        if (s_keepFrames)
+            m_frameImage = readBound();
+    } else {
+        m_fbo->release();
+    }
     if (m_releaseAfterFrame) {
         m_releaseAfterFrame = false;
         m_hasFrame = false;
+        m_backBufferReady = false;
+        m_frameImage = QImage();
         m_fbo.reset();
     }
     doneCurrent();
@@ -154,36 +176,64 @@ void Stage3DProxy::endFrame()
     updateCover();
 }
 
+void Stage3DProxy::showClearFrame()
+{
+    if (m_drawing)
+        return;
+    m_hasFrame = true;
+    m_inWindow = true;
+    m_clearOnly = true;
+    m_backBufferReady = false;
+    m_frameImage = QImage();
+    dropFramebuffer();
+    updateCover();
+}
+
 void Stage3DProxy::clear()
 {
     m_hasFrame = false;
+    m_backBufferReady = false;
     m_frameImage = QImage();
     updateCover();
 }
 
+QImage Stage3DProxy::readBound() const
+{
+    // Read into one image and turned and made opaque in place (whatever was not drawn reads as
+    // black): at 1920 x 1080 each further copy would be another 8 MB.
+    const QSize size = m_fbo && !m_inWindow ? m_fbo->size() : frameSize();
+    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+    QOpenGLContext::currentContext()->functions()->glReadPixels(0, 0, image.width(), image.height(), GL_RGBA,
+                                                                GL_UNSIGNED_BYTE, image.bits());
+    image.mirror();
+    image.convertTo(QImage::Format_RGBX8888);
+    return image;
+}
+
 QImage Stage3DProxy::frameImage()
 {
-    if (!m_hasFrame || !m_fbo)
-        return {};
-    if (m_frameImage.isNull()) {
-        const bool wasCurrent = QOpenGLContext::currentContext() == frameContext();
-        if (!wasCurrent && !makeCurrent())
-            return {};
-        // Read into one image and turned and made opaque in place (whatever was not drawn reads
-        // as black): at 1920 x 1080 each further copy would be another 8 MB.
-        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-        GLint bound = 0; // a paint may be reading it with its own framebuffer bound
-        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        QImage image(m_fbo->size(), QImage::Format_RGBA8888_Premultiplied);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
-        gl->glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
-        image.mirror();
-        image.convertTo(QImage::Format_RGBX8888);
-        m_frameImage = image;
-        if (!wasCurrent)
-            doneCurrent();
+    if (!m_hasFrame || !m_frameImage.isNull())
+        return m_frameImage;
+    if (m_inWindow) {
+        if (m_drawing) // read from the back buffer while the frame is still being drawn
+            m_frameImage = readBound();
+        else if (m_clearOnly)
+            (m_frameImage = QImage(frameSize(), QImage::Format_RGBX8888)).fill(m_color);
+        return m_frameImage;
     }
+    if (!m_fbo)
+        return {};
+    const bool wasCurrent = QOpenGLContext::currentContext() == frameContext();
+    if (!wasCurrent && !makeCurrent())
+        return {};
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    GLint bound = 0; // a paint may be reading it with its own framebuffer bound
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, m_fbo->handle());
+    m_frameImage = readBound();
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    if (!wasCurrent)
+        doneCurrent();
     return m_frameImage;
 }
 
@@ -199,10 +249,25 @@ void Stage3DProxy::releaseFrame()
 
 void Stage3DProxy::paintFrame(QPainter *painter)
 {
-    if (!showsFrame())
+    // Only a paint in the frame's own context can show it.
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!m_visible || !m_hasFrame || m_drawing || !context || context != frameContext())
+        return;
+    if (m_inWindow) {
+        // The frame lies in the back buffer already, drawn since the last swap. Painted again
+        // without one (an expose), the window shows the background colour until the next frame.
+        if (std::exchange(m_backBufferReady, false))
+            return;
+        painter->beginNativePainting();
+        QOpenGLFunctions *gl = context->functions();
+        gl->glClearColor(float(m_color.redF()), float(m_color.greenF()), float(m_color.blueF()), 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        painter->endNativePainting();
+        return;
+    }
+    if (!m_fbo)
         return;
     painter->beginNativePainting();
-    QOpenGLContext *context = QOpenGLContext::currentContext();
     const QRect target(QPoint(0, 0), m_fbo->size());
     // The frame is the viewport's own size and format: a framebuffer blit copies it as it is
     // (a plain copy on a software renderer), where drawing it as a textured quad would be one

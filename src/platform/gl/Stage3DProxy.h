@@ -17,11 +17,13 @@ class QPainter;
 // context, laid over the view by its host. Made hidden at start-up; the race shows it.
 //
 // Frames: while anything listens to enterFrame, every tick of the Ticker makes the context
-// current, binds the slot's frame (an offscreen framebuffer of the window's size), clears it
-// with the background colour, lets the listeners draw, and then keeps the result as the last
-// frame. While the slot is visible with a frame it is covered(): the window lies over the
-// view and shows each frame with the display tree painted on top, and the view itself does
-// not paint. frameImage() reads the last frame back for snapshots and the race's frozen end.
+// current, binds the slot's frame, clears it with the background colour and lets the
+// listeners draw. While the slot is visible with a frame it is covered(): the window lies over
+// the view and shows each frame with the display tree painted on top, and the view itself does
+// not paint. A frame drawn while the window is shown goes straight into the window's back
+// buffer, and the window's next paint draws the display tree over it and swaps; otherwise the
+// frame is kept in an offscreen framebuffer of the window's size, copied in when the window
+// paints. frameImage() reads a frame back for snapshots and the race's frozen end.
 class Stage3DProxy : public QObject
 {
     Q_OBJECT
@@ -51,17 +53,22 @@ public:
 
     // One frame: clear, draw (the callback), keep. Frames run by the Ticker go through here too.
     void renderFrame(const std::function<void()> &draw);
+    // A frame of the background colour alone, with nothing to keep for it.
+    void showClearFrame();
     // Clears the slot: the last frame is dropped.
     void clear();
     bool hasFrame() const { return m_hasFrame; }
     // Whether a frame is being drawn right now (the context is current with the frame bound).
     bool isDrawing() const { return m_drawing; }
-    // The last frame as an opaque image of the frame's size; null when there is none.
+    // The last frame as an opaque image of the frame's size; null when there is none. Of a
+    // frame drawn straight into the window only while it draws, or when frames are kept.
     QImage frameImage();
+    // Frames drawn straight into the window are read back as they are drawn, so that
+    // frameImage() has them afterwards too (for snapshots of the screen: each costs a read of
+    // the whole frame).
+    static void setKeepFrames(bool keep);
     // Draws the last frame over the whole window with the window's painter (in its paint).
     void paintFrame(QPainter *painter);
-    // Whether paintFrame draws a frame (over the whole window) now.
-    bool showsFrame() const;
     // Drops the last frame and its framebuffer (made again by the next frame); asked for while a
     // frame draws, once that frame ends.
     void releaseFrame();
@@ -88,6 +95,8 @@ private:
     void tick();
     bool beginFrame();
     void endFrame();
+    // The frame bound now (the window's back buffer or the offscreen one), turned upright.
+    QImage readBound() const;
     // The context frames are drawn in: the window's, once it is made.
     QOpenGLContext *frameContext() const;
     void dropFramebuffer();
@@ -103,6 +112,12 @@ private:
     bool m_hasFrame = false;
     bool m_drawing = false;
     bool m_releaseAfterFrame = false;
+    // The last frame went into the window, not into m_fbo.
+    bool m_inWindow = false;
+    // A frame drawn into the window's back buffer waits for the window's paint.
+    bool m_backBufferReady = false;
+    // The last frame in the window is the background colour alone.
+    bool m_clearOnly = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
     QImage m_frameImage;

@@ -6,8 +6,10 @@
 #include "Sprite3D.h"
 #include "TextureMaterial.h"
 #include "ViewFrustum.h"
+#include "platform/io/Memory.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <algorithm>
 #include <vector>
 
@@ -135,4 +137,8 @@ void View3D::dispose()
     for (TextureMaterial *material : findChildren<TextureMaterial *>(Qt::FindDirectChildrenOnly))
         material->dispose();
     m_renderer = std::make_unique<Renderer3D>();
+    // A software renderer frees a deleted texture only once the draws queued with it are done.
+    if (QOpenGLContext *context = QOpenGLContext::currentContext())
+        context->functions()->glFinish();
+    Memory::returnFreed();
 }

@@ -13,3 +13,10 @@ void Memory::returnBigBlocks()
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
 }
+
+void Memory::returnFreed()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

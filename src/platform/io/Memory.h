@@ -7,4 +7,7 @@ namespace Memory {
 // later ones in its heaps, where freed blocks stay counted against the app until the heap's top
 // is free. Call once, first thing in main().
 void returnBigBlocks();
+// Gives the pages of freed small blocks back to the system: after many small pictures are freed
+// at once (a scene's textures), before something big is made.
+void returnFreed();
 }

@@ -104,7 +104,7 @@ void GameScreen::sheetsLoaded()
     disconnect(m_sheetWait);
     Stage3DProxy *proxy = Global::stage3DProxy;
     if (proxy) {
-        proxy->renderFrame([] {});
+        proxy->showClearFrame();
         proxy->setVisible(true);
     }
     m_layer = new Gpu2DLayer([] { return new GameScreenUI; }, proxy, this);

@@ -323,17 +323,26 @@ private slots:
         QVERIFY(!view->viewport()->updatesEnabled());
         GpuWindow *window = proxy->window();
         QVERIFY(QTest::qWaitFor([window] { return window->isExposed(); }, 5000));
+        // A frame is drawn into the window on the tick and shown by the window's next paint.
+        Ticker::instance().advance(42);
         const QImage shown = window->grab();
         const QImage picture = SnapshotWriter::capture(view);
         QCOMPARE(shown.size(), screen);
         QCOMPARE(picture.size(), screen);
         keep(shown, QStringLiteral("slot-window"));
         keep(picture, QStringLiteral("slot-picture"));
+        // The 3D frame reaches the window: the ground below the horizon and the overlay's badges.
+        QVERIFY(countNear(shown, QRect(0, screen.height() * 3 / 4, screen.width(), screen.height() / 4 - 1), RaceFixture::GRASS) > 50);
+        const QRgb timer = shown.pixel(int(race->ui()->timerBadge()->x + 4), int(race->ui()->timerBadge()->y + 4));
+        QVERIFY2(near(timer, qRgb(0xe0, 0x40, 0x40)), qPrintable(QString::number(timer, 16)));
         // The dog and the paw button are drawn by the display tree, over the 3D frame.
+        QList<QRect> areas;
         for (const QGraphicsItem *node : {static_cast<const QGraphicsItem *>(race->dog()),
                                           static_cast<const QGraphicsItem *>(race->childByName(QStringLiteral("GameClick")))}) {
             QVERIFY(node);
-            const QRect area = NodeBounds::visibleInScene(node).toAlignedRect() & QRect(QPoint(0, 0), screen);
+            areas << (NodeBounds::visibleInScene(node).toAlignedRect() & QRect(QPoint(0, 0), screen));
+        }
+        for (const QRect &area : areas) {
             QVERIFY(!area.isEmpty());
             double difference = 0;
             for (int y = area.top(); y <= area.bottom(); ++y) {
