@@ -169,7 +169,6 @@ void StageView::paintCover(QPainter &painter, Stage3DProxy *proxy)
 {
     painter.setRenderHints(renderHints());
     const QRectF area(viewport()->rect());
-    // The frame first, before any clip is set: under a clip its copy becomes a shaded pass.
     // The cover shows only while there is a frame, and the frame covers the whole view.
     proxy->paintFrame(&painter);
     scene()->render(&painter, area, area, Qt::IgnoreAspectRatio);

@@ -5,9 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QOpenGLTextureBlitter>
 #include <QMetaMethod>
 #include <QPainter>
 
@@ -28,13 +26,6 @@ Stage3DProxy::Stage3DProxy(QObject *parent) : QObject(parent)
 Stage3DProxy::~Stage3DProxy()
 {
     dropFramebuffer();
-    if (m_blitter && makeCurrent()) {
-        m_blitter->destroy();
-        m_blitter.reset();
-        doneCurrent();
-    } else {
-        (void)m_blitter.release(); // Qt refuses to free GL objects without their context
-    }
     if (m_ownsWindow)
         delete m_window.data();
 }
@@ -253,50 +244,15 @@ void Stage3DProxy::paintFrame(QPainter *painter)
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!m_visible || !m_hasFrame || m_drawing || !context || context != frameContext())
         return;
-    if (m_inWindow) {
-        // The frame lies in the back buffer already, drawn since the last swap. Painted again
-        // without one (an expose), the window shows the background colour until the next frame.
-        if (std::exchange(m_backBufferReady, false))
-            return;
-        painter->beginNativePainting();
-        QOpenGLFunctions *gl = context->functions();
-        gl->glClearColor(float(m_color.redF()), float(m_color.greenF()), float(m_color.blueF()), 1.0f);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        painter->endNativePainting();
-        return;
-    }
-    if (!m_fbo)
+    // A frame drawn into the window since the last swap lies in the back buffer already.
+    // Painted without one (an expose, or the window only now shown after frames drawn
+    // offscreen), the window shows the background colour until the next frame.
+    if (std::exchange(m_backBufferReady, false))
         return;
     painter->beginNativePainting();
-    const QRect target(QPoint(0, 0), m_fbo->size());
-    // The frame is the viewport's own size and format: a framebuffer blit copies it as it is
-    // (a plain copy on a software renderer), where drawing it as a textured quad would be one
-    // more shaded whole-screen pass on every frame. Only the scissor would clip it.
-    GLboolean scissor = GL_FALSE;
-    context->functions()->glGetBooleanv(GL_SCISSOR_TEST, &scissor);
-    if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !scissor) {
-        QOpenGLExtraFunctions *gl = context->extraFunctions();
-        GLint read = 0;
-        gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo->handle());
-        gl->glBlitFramebuffer(0, 0, target.width(), target.height(), 0, 0, target.width(), target.height(),
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    } else {
-        if (!m_blitter) {
-            m_blitter = std::make_unique<QOpenGLTextureBlitter>();
-            m_blitter->create();
-        }
-        if (m_blitter->isCreated()) {
-            QOpenGLFunctions *gl = context->functions();
-            gl->glDisable(GL_DEPTH_TEST);
-            gl->glDisable(GL_BLEND);
-            m_blitter->bind();
-            m_blitter->blit(m_fbo->texture(), QOpenGLTextureBlitter::targetTransform(target, target),
-                            QOpenGLTextureBlitter::OriginBottomLeft);
-            m_blitter->release();
-        }
-    }
+    QOpenGLFunctions *gl = context->functions();
+    gl->glClearColor(float(m_color.redF()), float(m_color.greenF()), float(m_color.blueF()), 1.0f);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
     painter->endNativePainting();
 }
 

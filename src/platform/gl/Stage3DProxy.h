@@ -10,7 +10,6 @@
 class GpuWindow;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
-class QOpenGLTextureBlitter;
 class QPainter;
 
 // The GPU context slot the race draws into: a native OpenGL window (GpuWindow) with its own
@@ -21,9 +20,9 @@ class QPainter;
 // listeners draw. While the slot is visible with a frame it is covered(): the window lies over
 // the view and shows each frame with the display tree painted on top, and the view itself does
 // not paint. A frame drawn while the window is shown goes straight into the window's back
-// buffer, and the window's next paint draws the display tree over it and swaps; otherwise the
-// frame is kept in an offscreen framebuffer of the window's size, copied in when the window
-// paints. frameImage() reads a frame back for snapshots and the race's frozen end.
+// buffer, and the window's next paint draws the display tree over it and swaps. Otherwise (the
+// window not shown yet) the frame goes into an offscreen framebuffer of the window's size,
+// kept for frameImage(), which reads a frame back for snapshots and the race's frozen end.
 class Stage3DProxy : public QObject
 {
     Q_OBJECT
@@ -67,7 +66,8 @@ public:
     // frameImage() has them afterwards too (for snapshots of the screen: each costs a read of
     // the whole frame).
     static void setKeepFrames(bool keep);
-    // Draws the last frame over the whole window with the window's painter (in its paint).
+    // In the window's paint, before the display tree: leaves the frame drawn into the window
+    // since the last swap, or fills the window with the background colour.
     void paintFrame(QPainter *painter);
     // Drops the last frame and its framebuffer (made again by the next frame); asked for while a
     // frame draws, once that frame ends.
@@ -119,6 +119,5 @@ private:
     // The last frame in the window is the background colour alone.
     bool m_clearOnly = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    std::unique_ptr<QOpenGLTextureBlitter> m_blitter;
     QImage m_frameImage;
 };
