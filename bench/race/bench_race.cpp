@@ -224,7 +224,6 @@ double median(std::vector<double> values)
 int frames()
 {
     RaceWorld world;
-    Stage3DProxy *proxy = Global::stage3DProxy;
     GameScreen *race = world.enterRace();
     spin([race] { return race->phase() == GameScreen::Phase::Running; });
     for (int i = 0; i < 24; ++i)
@@ -246,7 +245,6 @@ int frames()
         world.presentEmpty();
         emptyMs.push_back(world.emptyMs());
     }
-    (void)proxy;
     // Both kinds must have reached the window, or the figures mean nothing.
     const int shown = world.paints() - paintsBefore;
     if (shown < int(raceMs.size() + emptyMs.size())) {
