@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
 
@@ -17,7 +18,9 @@ void ShapeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     const QPicture &picture = m_symbol->picture(m_shape);
     if (painter->opacity() >= 1.0) {
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->drawPicture(0, 0, picture);
+        const QPaintEngine *engine = painter->paintEngine();
+        const bool gpu = engine && engine->type() == QPaintEngine::OpenGL2;
+        painter->drawPicture(0, 0, gpu ? m_symbol->outlinedPicture(m_shape) : picture);
         return;
     }
     // A recorded picture sets its own opacity when replayed, which would replace the opacity

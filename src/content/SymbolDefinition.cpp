@@ -1,5 +1,7 @@
 #include "SymbolDefinition.h"
 
+#include "platform/display/StrokeOutliner.h"
+
 const QPicture &SymbolDefinition::picture(int shape) const
 {
     if (m_pictures.empty()) {
@@ -10,6 +12,16 @@ const QPicture &SymbolDefinition::picture(int shape) const
         }
     }
     return m_pictures[size_t(shape)];
+}
+
+const QPicture &SymbolDefinition::outlinedPicture(int shape) const
+{
+    if (m_outlined.empty())
+        m_outlined.resize(m_def.shapes.size());
+    std::optional<QPicture> &outlined = m_outlined[size_t(shape)];
+    if (!outlined)
+        outlined = StrokeOutliner::outlined(picture(shape));
+    return *outlined;
 }
 
 int SymbolDefinition::frameOfLabel(const QString &label) const

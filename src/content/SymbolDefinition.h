@@ -3,6 +3,7 @@
 #include "LibraryFile.h"
 
 #include <QPicture>
+#include <optional>
 #include <vector>
 
 // A loaded symbol: its compiled definition plus its shapes as pictures, decoded on first use
@@ -15,10 +16,14 @@ public:
     const SymbolDef &def() const { return m_def; }
     const QString &name() const { return m_def.name; }
     const QPicture &picture(int shape) const;
+    // The same shape with its see-through strokes as filled outlines, for a GPU paint engine
+    // without a stencil buffer (StrokeOutliner).
+    const QPicture &outlinedPicture(int shape) const;
     // Frame number of a label, or 0.
     int frameOfLabel(const QString &label) const;
 
 private:
     SymbolDef m_def;
     mutable std::vector<QPicture> m_pictures;
+    mutable std::vector<std::optional<QPicture>> m_outlined;
 };

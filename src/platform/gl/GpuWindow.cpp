@@ -12,10 +12,14 @@ GpuWindow::GpuWindow(QWindow *parent) : QWindow(parent)
     setSurfaceType(QSurface::OpenGLSurface);
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSamples(0);
-    // The paint engine fills paths and clips through the stencil buffer: without one a curved
-    // shape comes out as its whole bounding box.
-    format.setStencilBufferSize(8);
-    format.setDepthBufferSize(24);
+    // No depth or stencil buffer: the 3D scene is drawn in order and needs no depth test, and a
+    // software renderer takes its fast path for plain textured rectangles only into a window
+    // without either (the race's billboards, about a fifth of its CPU). The paint engine then
+    // fills curved paths as triangles instead of through the stencil; see-through strokes, the
+    // one thing it would still draw through a stencil, are drawn as filled outlines
+    // (StrokeOutliner).
+    format.setStencilBufferSize(0);
+    format.setDepthBufferSize(0);
     setFormat(format);
 }
 

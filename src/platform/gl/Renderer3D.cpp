@@ -5,6 +5,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLTexture>
+#include <algorithm>
 
 namespace {
 
@@ -31,23 +32,21 @@ void main() {
 }
 )";
 
+// Only the texture read: no alpha test (a discard), so that a software renderer can draw a
+// screen-aligned billboard along its fast path for plain textured rectangles. Blended, a
+// nearly clear pixel changes nothing that a test would have left out.
 const char *FRAGMENT = R"(
 #ifdef GL_ES
 precision mediump float;
 #endif
 uniform sampler2D u_texture;
-uniform float u_alphaTest;
 varying vec2 v_uv;
 void main() {
-    vec4 colour = texture2D(u_texture, v_uv);
-    if (colour.a < u_alphaTest)
-        discard;
-    gl_FragColor = colour;
+    gl_FragColor = texture2D(u_texture, v_uv);
 }
 )";
 
-// The background: the whole viewport at the far plane, so the depth test leaves out every
-// pixel the ground already covers. No discard, so the depth test can run before shading.
+// The background: the whole viewport, drawn first, under everything else.
 const char *BACKGROUND_VERTEX = R"(
 attribute vec2 a_corner;
 varying vec2 v_uv;
@@ -107,7 +106,9 @@ bool Renderer3D::ensureReady()
     }
     m_program = std::move(program);
     m_corner = 0;
-    static const GLfloat corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    // Drawn as a fan: a software renderer takes two triangles of a fan (not of a strip) that
+    // make a screen-aligned rectangle as one rectangle, without edge tests.
+    static const GLfloat corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     m_quad.create();
     m_quad.bind();
     m_quad.allocate(corners, sizeof(corners));
@@ -117,13 +118,16 @@ bool Renderer3D::ensureReady()
 
 void Renderer3D::begin(int width, int height)
 {
+    m_width = width;
+    m_height = height;
     glViewport(0, 0, width, height);
     // The 2D layer shares the context and leaves its own state behind.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // No depth test: the scene is drawn in order (background, ground, billboards far to near),
+    // and the window has no depth buffer.
+    glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     m_program->bind();
     m_program->setUniformValue("u_texture", 0);
@@ -137,12 +141,8 @@ void Renderer3D::setBlending(bool on)
     if (on) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        m_program->setUniformValue("u_alphaTest", 0.02f);
     } else {
         glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        m_program->setUniformValue("u_alphaTest", 0.0f);
     }
 }
 
@@ -151,21 +151,18 @@ void Renderer3D::drawBackground(TextureMaterial *material)
     QOpenGLTexture *texture = material ? material->texture() : nullptr;
     if (!texture)
         return;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     m_background->bind();
     m_background->setUniformValue("u_texture", 0);
     texture->bind(0);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     m_program->bind();
-    glDepthMask(GL_TRUE);
 }
 
 void Renderer3D::drawPlane(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView,
                            QSizeF size)
 {
-    draw(material, projection, modelView, size, false);
+    draw(material, material ? material->texture() : nullptr, projection, modelView, size, false);
 }
 
 void Renderer3D::drawBillboard(TextureMaterial *material, const QMatrix4x4 &projection, QVector3D viewCentre,
@@ -173,13 +170,25 @@ void Renderer3D::drawBillboard(TextureMaterial *material, const QMatrix4x4 &proj
 {
     QMatrix4x4 modelView;
     modelView.translate(viewCentre);
-    draw(material, projection, modelView, size, true);
+    QOpenGLTexture *texture = nullptr;
+    if (material) {
+        // The whole billboard is one distance away, so one scale across it: its texels per
+        // drawn pixel pick the texture of the right size, as a mip level would.
+        const QRectF part = material->contentFraction();
+        const float depth = std::max(-viewCentre.z(), 1e-3f);
+        const double across = size.width() * part.width() * projection(0, 0) / depth * m_width / 2;
+        const double down = size.height() * part.height() * projection(1, 1) / depth * m_height / 2;
+        const QSizeF content(material->size().width() * part.width(), material->size().height() * part.height());
+        const double texelsPerPixel = std::max(content.width() / std::max(across, 1e-6),
+                                               content.height() / std::max(down, 1e-6));
+        texture = material->textureFor(texelsPerPixel);
+    }
+    draw(material, texture, projection, modelView, size, true);
 }
 
-void Renderer3D::draw(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView,
-                      QSizeF size, bool billboard)
+void Renderer3D::draw(TextureMaterial *material, QOpenGLTexture *texture, const QMatrix4x4 &projection,
+                      const QMatrix4x4 &modelView, QSizeF size, bool billboard)
 {
-    QOpenGLTexture *texture = material ? material->texture() : nullptr;
     if (!texture)
         return;
     texture->bind(0);
@@ -194,7 +203,7 @@ void Renderer3D::draw(TextureMaterial *material, const QMatrix4x4 &projection, c
     m_program->setUniformValue("u_offset", offset);
     m_program->setUniformValue("u_uvRect", QVector4D(float(uv.x()), float(uv.y()), float(uv.width()), float(uv.height())));
     m_program->setUniformValue("u_billboard", billboard ? 1.0f : 0.0f);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 void Renderer3D::end()
@@ -203,6 +212,4 @@ void Renderer3D::end()
     m_quad.release();
     m_program->release();
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 }

@@ -6,6 +6,7 @@
 #include <QOpenGLShaderProgram>
 #include <memory>
 
+class QOpenGLTexture;
 class TextureMaterial;
 
 // Draws textured quads for the 3D view with one small shader valid in OpenGL ES 2: flat
@@ -20,7 +21,7 @@ public:
     // False when the shader cannot be built here.
     bool ensureReady();
     void begin(int width, int height);
-    // After the opaque objects: fills what they left uncovered.
+    // Before everything else: the picture behind the scene.
     void drawBackground(TextureMaterial *material);
     // A plane: modelView places its centre and turn; size is its width (x) and height (z).
     void drawPlane(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView, QSizeF size);
@@ -30,12 +31,14 @@ public:
     void end();
 
 private:
-    void draw(TextureMaterial *material, const QMatrix4x4 &projection, const QMatrix4x4 &modelView, QSizeF size,
-              bool billboard);
+    void draw(TextureMaterial *material, QOpenGLTexture *texture, const QMatrix4x4 &projection,
+              const QMatrix4x4 &modelView, QSizeF size, bool billboard);
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     std::unique_ptr<QOpenGLShaderProgram> m_background;
     QOpenGLBuffer m_quad;
     bool m_failed = false;
     int m_corner = -1;
+    int m_width = 0;
+    int m_height = 0;
 };

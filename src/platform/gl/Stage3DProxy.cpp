@@ -126,7 +126,7 @@ bool Stage3DProxy::beginFrame()
     } else {
         if (!m_fbo || m_fbo->size() != size) {
             m_fbo.reset();
-            m_fbo = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::Depth);
+            m_fbo = std::make_unique<QOpenGLFramebufferObject>(size);
         }
         if (!m_fbo->isValid() || !m_fbo->bind()) {
             doneCurrent();
@@ -135,9 +135,8 @@ bool Stage3DProxy::beginFrame()
     }
     gl->glViewport(0, 0, size.width(), size.height());
     gl->glDisable(GL_SCISSOR_TEST);
-    gl->glDepthMask(GL_TRUE);
     gl->glClearColor(float(m_color.redF()), float(m_color.greenF()), float(m_color.blueF()), 1.0f);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
     m_drawing = true;
     return true;
 }

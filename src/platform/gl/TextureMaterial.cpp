@@ -2,6 +2,8 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLTexture>
+#include <algorithm>
+#include <cmath>
 
 TextureMaterial::TextureMaterial(QImage image, bool alphaBlending, QObject *parent)
     : QObject(parent), m_image(std::move(image)), m_size(m_image.size()), m_content(QPoint(0, 0), m_size),
@@ -28,6 +30,13 @@ TextureMaterial::~TextureMaterial()
     dispose();
 }
 
+namespace {
+
+// The levels stop at this size: smaller ones would be drawn only a few pixels across.
+constexpr int SMALLEST_LEVEL = 8;
+
+} // namespace
+
 QOpenGLTexture *TextureMaterial::texture()
 {
     if (m_texture)
@@ -38,25 +47,48 @@ QOpenGLTexture *TextureMaterial::texture()
     // the whole image, of which the objects show that part.
     const bool whole = m_content == m_image.rect() || m_content.isEmpty();
     const bool cropped = !whole && !repeat && QOpenGLTexture::hasFeature(QOpenGLTexture::NPOTTextures);
-    const QImage pixels = cropped ? m_image.copy(m_content) : m_image;
+    QImage pixels = (cropped ? m_image.copy(m_content) : m_image).convertToFormat(QImage::Format_RGBA8888);
     m_textureRect = cropped || whole ? QRectF(0, 0, 1, 1) : contentFraction();
-    // Straight (not premultiplied) alpha: the shader blends with SRC_ALPHA.
-    m_texture = std::make_unique<QOpenGLTexture>(pixels.convertToFormat(QImage::Format_RGBA8888),
-                                                 mipmap ? QOpenGLTexture::GenerateMipMaps
-                                                        : QOpenGLTexture::DontGenerateMipMaps);
-    if (smooth) {
-        m_texture->setMinificationFilter(!mipmap          ? QOpenGLTexture::Linear
-                                         : blendMipLevels ? QOpenGLTexture::LinearMipMapLinear
-                                                          : QOpenGLTexture::LinearMipMapNearest);
-        m_texture->setMagnificationFilter(QOpenGLTexture::Linear);
-    } else {
-        m_texture->setMinificationFilter(mipmap ? QOpenGLTexture::NearestMipMapNearest : QOpenGLTexture::Nearest);
-        m_texture->setMagnificationFilter(QOpenGLTexture::Nearest);
+    // Levels of their own only where each covers the same part as the whole texture.
+    const bool levels = sizedLevels && (cropped || whole);
+    const bool mipmaps = mipmap && !levels;
+    auto upload = [this, mipmaps](const QImage &image) {
+        // Straight (not premultiplied) alpha: the shader blends with SRC_ALPHA.
+        auto texture = std::make_unique<QOpenGLTexture>(image, mipmaps ? QOpenGLTexture::GenerateMipMaps
+                                                                       : QOpenGLTexture::DontGenerateMipMaps);
+        if (smooth) {
+            texture->setMinificationFilter(mipmaps ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
+            texture->setMagnificationFilter(QOpenGLTexture::Linear);
+        } else {
+            texture->setMinificationFilter(mipmaps ? QOpenGLTexture::NearestMipMapNearest : QOpenGLTexture::Nearest);
+            texture->setMagnificationFilter(QOpenGLTexture::Nearest);
+        }
+        texture->setWrapMode(repeat ? QOpenGLTexture::Repeat : QOpenGLTexture::ClampToEdge);
+        return texture;
+    };
+    m_texture = upload(pixels);
+    m_smaller.clear();
+    while (levels && std::max(pixels.width(), pixels.height()) > SMALLEST_LEVEL) {
+        pixels = pixels.scaled((pixels.width() + 1) / 2, (pixels.height() + 1) / 2, Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGBA8888);
+        m_smaller.push_back(upload(pixels));
     }
-    m_texture->setWrapMode(repeat ? QOpenGLTexture::Repeat : QOpenGLTexture::ClampToEdge);
     // The pixels live on in the texture; the CPU copy is no longer needed.
     m_image = QImage();
     return m_texture.get();
+}
+
+QOpenGLTexture *TextureMaterial::textureFor(double texelsPerPixel)
+{
+    QOpenGLTexture *full = texture();
+    if (!full || m_smaller.empty() || !(texelsPerPixel > 1.0))
+        return full;
+    // The nearest level: level n is 2^n texels of the full texture per texel.
+    const auto level = size_t(std::floor(std::log2(texelsPerPixel) + 0.5));
+    if (level == 0)
+        return full;
+    return m_smaller[std::min(level, m_smaller.size()) - 1].get();
 }
 
 void TextureMaterial::dispose()
@@ -65,10 +97,14 @@ void TextureMaterial::dispose()
     if (!m_texture)
         return;
     if (QOpenGLContext::currentContext()) {
+        m_smaller.clear();
         m_texture.reset();
         return;
     }
     // Without a current context the GL name cannot be freed (Qt refuses); the wrapper is left
     // to the context, whose end frees every texture it holds.
+    for (auto &level : m_smaller)
+        (void)level.release();
+    m_smaller.clear();
     (void)m_texture.release();
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRectF>
 #include <memory>
+#include <vector>
 
 class QOpenGLTexture;
 
@@ -23,11 +24,13 @@ public:
     bool smooth = true;
     bool repeat = false;
     bool mipmap = true;
-    // Smooth mip-maps filter between the two nearest levels (trilinear): needed where the level
-    // of detail changes across a surface, as on the ground seen at a slant. A camera-facing
-    // billboard has one level across it: reading only the nearest level gives it the same look
-    // for about half the texture reads, the heaviest part of a frame on a software renderer.
-    bool blendMipLevels = true;
+    // Instead of mip-maps (needed where the level of detail changes across a surface, as on the
+    // ground seen at a slant): one plain texture per halving of the picture, of which whoever
+    // draws picks one by the size drawn (textureFor). A camera-facing billboard has one level of
+    // detail across it, and a texture without mip-maps, smooth and clamped, is one a software
+    // renderer draws along its fast path for plain textured rectangles. Only where the texture
+    // holds the whole image or just its part with pixels.
+    bool sizedLevels = false;
     bool alphaBlending() const { return m_alphaBlending; }
     const QImage &image() const { return m_image; }
     QSize size() const { return m_size; }
@@ -41,6 +44,11 @@ public:
 
     // The GPU texture, uploaded on first use; needs a current context. Null when there is none.
     QOpenGLTexture *texture();
+    // With sizedLevels, the texture for drawing at texelsPerPixel (texels of the full-size
+    // texture per pixel drawn, the larger of the two directions): the level nearest that size,
+    // as a mip-map's nearest level would be chosen. Else texture().
+    QOpenGLTexture *textureFor(double texelsPerPixel);
+    int levelCount() const { return m_texture ? int(m_smaller.size()) + 1 : 0; }
     bool isUploaded() const { return m_texture != nullptr; }
     // Frees the pixels and the texture (the texture only with its context current).
     void dispose();
@@ -52,4 +60,6 @@ private:
     QRectF m_textureRect{0, 0, 1, 1};
     bool m_alphaBlending;
     std::unique_ptr<QOpenGLTexture> m_texture;
+    // With sizedLevels: halves of m_texture, then of each other, smallest last.
+    std::vector<std::unique_ptr<QOpenGLTexture>> m_smaller;
 };

@@ -106,14 +106,15 @@ bool View3D::render()
         }
     }
 
+    // In order, with no depth test: the background, the ground, then the billboards.
     m_renderer->begin(m_width, m_height);
     m_renderer->setBlending(false);
+    if (m_background)
+        m_renderer->drawBackground(m_background);
     for (const auto &[plane, modelView] : planes) {
         m_renderer->drawPlane(plane->material(), projection, modelView, QSizeF(plane->width(), plane->height()));
         ++m_drawn;
     }
-    if (m_background)
-        m_renderer->drawBackground(m_background);
     // Blended billboards far to near (view space looks along -z: most negative first).
     std::stable_sort(billboards.begin(), billboards.end(),
                      [](const Billboard &a, const Billboard &b) { return a.viewCentre.z() < b.viewCentre.z(); });

@@ -219,7 +219,7 @@ GameScreen::CachedMaterial GameScreen::materialFor(QHash<QString, CachedMaterial
         return cache.value(picture->name());
     CachedMaterial made{_view->createMaterial(picture->bitmap(), true), picture->bitmap().size()};
     made.material->setContent(picture->content());
-    made.material->blendMipLevels = false; // every one of these is a camera-facing billboard
+    made.material->sizedLevels = true; // every one of these is a camera-facing billboard
     made.material->texture();
     cache.insert(picture->name(), made);
     return made;
