@@ -4,6 +4,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QOpenGLTexture>
 #include <QPainter>
@@ -174,6 +175,52 @@ private slots:
         QCOMPARE(material.textureFor(8), texture);
         QCOMPARE(material.levelCount(), 1);
         QVERIFY(texture->mipLevels() > 1);
+        material.dispose();
+    }
+
+    void groundTextureAtSixteenBits_data()
+    {
+        QTest::addColumn<bool>("blended");
+        QTest::addColumn<int>("format");
+        QTest::newRow("opaque") << false << int(QOpenGLTexture::R5G6B5);
+        QTest::newRow("blended keeps its alpha") << true << int(QOpenGLTexture::RGBA8_UNorm);
+    }
+    void groundTextureAtSixteenBits()
+    {
+        if (!m_gl)
+            QSKIP("no OpenGL here");
+        QFETCH(bool, blended);
+        QFETCH(int, format);
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(QColor(0x66, 0x99, 0x33));
+        TextureMaterial material(image, blended);
+        material.sixteenBitColour = true;
+        QOpenGLTexture *texture = material.texture();
+        QVERIFY(texture);
+        QCOMPARE(int(texture->format()), format);
+        QVERIFY(texture->mipLevels() > 1); // still mip-mapped, for the ground seen at a slant
+        if (blended) {
+            material.dispose();
+            return;
+        }
+        // Read back: the colour, in its channels, within a step of its 5 or 6 bits.
+        QOpenGLFunctions *gl = m_gl->context.functions();
+        GLuint framebuffer = 0;
+        gl->glGenFramebuffers(1, &framebuffer);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->textureId(), 0);
+        uchar pixel[4] = {};
+        const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete)
+            gl->glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_gl->context.defaultFramebufferObject());
+        gl->glDeleteFramebuffers(1, &framebuffer);
+        if (!complete) {
+            material.dispose();
+            QSKIP("this GL cannot read back a 16-bit texture");
+        }
+        QVERIFY2(std::abs(pixel[0] - 0x66) <= 4 && std::abs(pixel[1] - 0x99) <= 2 && std::abs(pixel[2] - 0x33) <= 4,
+                 qPrintable(QStringLiteral("read %1 %2 %3").arg(pixel[0]).arg(pixel[1]).arg(pixel[2])));
         material.dispose();
     }
 

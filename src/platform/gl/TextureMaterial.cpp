@@ -1,6 +1,7 @@
 #include "TextureMaterial.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLPixelTransferOptions>
 #include <QOpenGLTexture>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,21 @@ namespace {
 // The levels stop at this size: smaller ones would be drawn only a few pixels across.
 constexpr int SMALLEST_LEVEL = 8;
 
+// 5-6-5 bits, each channel rounded (a plain conversion truncates, darkening by up to 7/255).
+QImage toRgb565(const QImage &image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGBA8888);
+    QImage result(source.size(), QImage::Format_RGB16);
+    auto round = [](uchar value, int bits) { return (value * ((1 << bits) - 1) + 127) / 255; };
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *in = source.constScanLine(y);
+        auto *out = reinterpret_cast<quint16 *>(result.scanLine(y));
+        for (int x = 0; x < source.width(); ++x, in += 4)
+            out[x] = quint16(round(in[0], 5) << 11 | round(in[1], 6) << 5 | round(in[2], 5));
+    }
+    return result;
+}
+
 } // namespace
 
 QOpenGLTexture *TextureMaterial::texture()
@@ -52,10 +68,26 @@ QOpenGLTexture *TextureMaterial::texture()
     // Levels of their own only where each covers the same part as the whole texture.
     const bool levels = sizedLevels && (cropped || whole);
     const bool mipmaps = mipmap && !levels;
-    auto upload = [this, mipmaps](const QImage &image) {
-        // Straight (not premultiplied) alpha: the shader blends with SRC_ALPHA.
-        auto texture = std::make_unique<QOpenGLTexture>(image, mipmaps ? QOpenGLTexture::GenerateMipMaps
-                                                                       : QOpenGLTexture::DontGenerateMipMaps);
+    const bool sixteenBits = sixteenBitColour && !m_alphaBlending;
+    auto upload = [this, mipmaps, sixteenBits](const QImage &image) {
+        std::unique_ptr<QOpenGLTexture> texture;
+        if (sixteenBits) {
+            const QImage rgb = toRgb565(image);
+            texture = std::make_unique<QOpenGLTexture>(QOpenGLTexture::Target2D);
+            texture->setFormat(QOpenGLTexture::R5G6B5);
+            texture->setSize(rgb.width(), rgb.height());
+            texture->setMipLevels(mipmaps ? texture->maximumMipLevels() : 1);
+            texture->allocateStorage(QOpenGLTexture::RGB, QOpenGLTexture::UInt16_R5G6B5);
+            QOpenGLPixelTransferOptions rows;
+            rows.setAlignment(4); // a QImage's lines are 32-bit aligned
+            texture->setData(0, QOpenGLTexture::RGB, QOpenGLTexture::UInt16_R5G6B5, rgb.constBits(), &rows);
+            if (mipmaps)
+                texture->generateMipMaps();
+        } else {
+            // Straight (not premultiplied) alpha: the shader blends with SRC_ALPHA.
+            texture = std::make_unique<QOpenGLTexture>(image, mipmaps ? QOpenGLTexture::GenerateMipMaps
+                                                                      : QOpenGLTexture::DontGenerateMipMaps);
+        }
         if (smooth) {
             texture->setMinificationFilter(mipmaps ? QOpenGLTexture::LinearMipMapLinear : QOpenGLTexture::Linear);
             texture->setMagnificationFilter(QOpenGLTexture::Linear);

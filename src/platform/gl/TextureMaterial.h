@@ -31,6 +31,9 @@ public:
     // renderer draws along its fast path for plain textured rectangles. Only where the texture
     // holds the whole image or just its part with pixels.
     bool sizedLevels = false;
+    // For an opaque picture of flat colours (the ground): 16 bits a texel (5-6-5) instead of 32,
+    // half the memory, each colour rounded to the nearest of those bits (within 1/64 of it).
+    bool sixteenBitColour = false;
     bool alphaBlending() const { return m_alphaBlending; }
     const QImage &image() const { return m_image; }
     QSize size() const { return m_size; }

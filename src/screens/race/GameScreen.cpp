@@ -197,6 +197,7 @@ void GameScreen::buildGround()
         row.convertTo(QImage::Format_RGBA8888); // in place, and the tiles then upload without a copy
         for (int c = 0; c < n; ++c) {
             TextureMaterial *tile = _view->createMaterial(row.copy(c * t, 0, t, t), false);
+            tile->sixteenBitColour = true;
             tile->texture();
             auto *plane = new Plane3D(tile, t, t);
             plane->setPosition(QVector3D(float(-mapping.halfW + t / 2 + c * t), float(SceneMapping::GROUND_Y),
