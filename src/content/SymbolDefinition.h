@@ -11,8 +11,10 @@
 class SymbolDefinition
 {
 public:
-    explicit SymbolDefinition(SymbolDef def) : m_def(std::move(def)) {}
+    explicit SymbolDefinition(SymbolDef def);
 
+    // The definition without its shapes' recorded bytes: those move into the pictures, which
+    // would otherwise hold a second copy of them.
     const SymbolDef &def() const { return m_def; }
     const QString &name() const { return m_def.name; }
     const QPicture &picture(int shape) const;
@@ -24,6 +26,7 @@ public:
 
 private:
     SymbolDef m_def;
+    mutable std::vector<QByteArray> m_pictureBytes; // until the pictures are decoded
     mutable std::vector<QPicture> m_pictures;
     mutable std::vector<std::optional<QPicture>> m_outlined;
 };

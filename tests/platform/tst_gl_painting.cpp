@@ -178,28 +178,36 @@ private slots:
         material.dispose();
     }
 
-    void groundTextureAtSixteenBits_data()
+    void opaqueTextureAtSixteenBits_data()
     {
         QTest::addColumn<bool>("blended");
+        QTest::addColumn<bool>("seeThroughPixel");
         QTest::addColumn<int>("format");
-        QTest::newRow("opaque") << false << int(QOpenGLTexture::R5G6B5);
-        QTest::newRow("blended keeps its alpha") << true << int(QOpenGLTexture::RGBA8_UNorm);
+        QTest::addColumn<bool>("blendedAfter");
+        QTest::newRow("opaque") << false << false << int(QOpenGLTexture::R5G6B5) << false;
+        QTest::newRow("blended, found opaque") << true << false << int(QOpenGLTexture::R5G6B5) << false;
+        QTest::newRow("blended, one pixel see-through") << true << true << int(QOpenGLTexture::RGBA8_UNorm) << true;
     }
-    void groundTextureAtSixteenBits()
+    void opaqueTextureAtSixteenBits()
     {
         if (!m_gl)
             QSKIP("no OpenGL here");
         QFETCH(bool, blended);
+        QFETCH(bool, seeThroughPixel);
         QFETCH(int, format);
-        QImage image(64, 32, QImage::Format_RGB32);
+        QFETCH(bool, blendedAfter);
+        QImage image(64, 32, QImage::Format_ARGB32);
         image.fill(QColor(0x66, 0x99, 0x33));
+        if (seeThroughPixel)
+            image.setPixelColor(63, 31, QColor(0x66, 0x99, 0x33, 254));
         TextureMaterial material(image, blended);
         material.sixteenBitColour = true;
         QOpenGLTexture *texture = material.texture();
         QVERIFY(texture);
         QCOMPARE(int(texture->format()), format);
+        QCOMPARE(material.alphaBlending(), blendedAfter);
         QVERIFY(texture->mipLevels() > 1); // still mip-mapped, for the ground seen at a slant
-        if (blended) {
+        if (blendedAfter) {
             material.dispose();
             return;
         }

@@ -51,6 +51,18 @@ QImage toRgb565(const QImage &image)
     return result;
 }
 
+bool isOpaque(const QImage &rgba)
+{
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar *line = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x) {
+            if (line[4 * x + 3] != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QOpenGLTexture *TextureMaterial::texture()
@@ -68,6 +80,9 @@ QOpenGLTexture *TextureMaterial::texture()
     // Levels of their own only where each covers the same part as the whole texture.
     const bool levels = sizedLevels && (cropped || whole);
     const bool mipmaps = mipmap && !levels;
+    // A picture with no see-through pixel needs no blending either.
+    if (sixteenBitColour && m_alphaBlending && isOpaque(pixels))
+        m_alphaBlending = false;
     const bool sixteenBits = sixteenBitColour && !m_alphaBlending;
     auto upload = [this, mipmaps, sixteenBits](const QImage &image) {
         std::unique_ptr<QOpenGLTexture> texture;

@@ -31,8 +31,10 @@ public:
     // renderer draws along its fast path for plain textured rectangles. Only where the texture
     // holds the whole image or just its part with pixels.
     bool sizedLevels = false;
-    // For an opaque picture of flat colours (the ground): 16 bits a texel (5-6-5) instead of 32,
-    // half the memory, each colour rounded to the nearest of those bits (within 1/64 of it).
+    // For pictures of flat colours (the ground, the race's props) where the picture is opaque
+    // (made so, or found so at the upload, every pixel): 16 bits a texel (5-6-5) instead of 32,
+    // half the memory, each colour rounded to the nearest of those bits (within 1/64 of it). A
+    // picture found opaque is then drawn without blending.
     bool sixteenBitColour = false;
     bool alphaBlending() const { return m_alphaBlending; }
     const QImage &image() const { return m_image; }

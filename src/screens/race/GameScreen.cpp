@@ -221,6 +221,7 @@ GameScreen::CachedMaterial GameScreen::materialFor(QHash<QString, CachedMaterial
     CachedMaterial made{_view->createMaterial(picture->bitmap(), true), picture->bitmap().size()};
     made.material->setContent(picture->content());
     made.material->sizedLevels = true; // every one of these is a camera-facing billboard
+    made.material->sixteenBitColour = true; // where opaque, as the backdrops are
     made.material->texture();
     cache.insert(picture->name(), made);
     return made;
