@@ -141,6 +141,7 @@ private slots:
         QTest::newRow("two") << 2.0 << 128;
         QTest::newRow("nearer four") << 2.9 << 64;
         QTest::newRow("far smaller than the smallest") << 1000.0 << 8;
+        QTest::newRow("too small to measure") << 1e300 << 8;
         QTest::newRow("no size") << 0.0 << 256;
         QTest::newRow("not a number") << qQNaN() << 256;
     }

@@ -132,10 +132,9 @@ QOpenGLTexture *TextureMaterial::textureFor(double texelsPerPixel)
     if (!full || m_smaller.empty() || !(texelsPerPixel > 1.0))
         return full;
     // The nearest level: level n is 2^n texels of the full texture per texel.
-    const auto level = size_t(std::floor(std::log2(texelsPerPixel) + 0.5));
-    if (level == 0)
-        return full;
-    return m_smaller[std::min(level, m_smaller.size()) - 1].get();
+    const double nearest = std::floor(std::log2(texelsPerPixel) + 0.5);
+    const auto level = size_t(std::min(nearest, double(m_smaller.size())));
+    return level == 0 ? full : m_smaller[level - 1].get();
 }
 
 void TextureMaterial::dispose()
