@@ -115,7 +115,8 @@ bool View3D::render()
         m_renderer->drawPlane(plane->material(), projection, modelView, QSizeF(plane->width(), plane->height()));
         ++m_drawn;
     }
-    // Blended billboards far to near (view space looks along -z: most negative first).
+    // Billboards far to near (view space looks along -z: most negative first), each blended
+    // unless its picture is opaque.
     std::stable_sort(billboards.begin(), billboards.end(),
                      [](const Billboard &a, const Billboard &b) { return a.viewCentre.z() < b.viewCentre.z(); });
     bool blending = false;
